@@ -1,0 +1,1 @@
+// keeps the stand-in library non-empty
