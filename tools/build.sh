@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds the plug-in, the host tool, the tests and the benchmarks (Release).
+#   tools/build.sh [build-folder] [extra cmake arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+shift || true
+
+export CCACHE_BASEDIR="$root"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$build" -j"$(nproc)"
