@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the plug-in, the host tool, the tests and the benchmarks (Release).
 #   tools/build.sh [build-folder] [extra cmake arguments...]
+# LUMORA_TARGETS, when set, limits the build to those targets.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -8,4 +9,6 @@ shift || true
 
 export CCACHE_BASEDIR="$root"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
-cmake --build "$build" -j"$(nproc)"
+targets=()
+for t in ${LUMORA_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"
