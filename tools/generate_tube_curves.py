@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Writes dsp/TubeCurveData.cpp, the nineteen valve transfer curves.
 
-How the curves are made: each curve is a cubic Hermite spline in the sample index k, through
-fixed points: the measured values at k = 0, 256, 512, 768, 1023, 1024, 1280, 1536, 1792, 2047
-and, for stages 1, 3 and 4, the resting point that the operating-point table implies (the output
-at input -bias that makes the bias feedback stand still). The knot slopes are those of the C2
-cubic spline (zero slope at the cut-off end, natural at full drive), passed through Hyman's
-monotonicity filter, so a curve stays C2 wherever the filter leaves a slope alone and never
-rises. The resting point falls between two samples; its knot value is nudged until the linear
+How the curves are made: each curve is y(k) = S / (1 + (k - k0)^p exp(v(k))) in the sample
+index k, S its supply, with v a natural C2 cubic spline through fixed points: the measured values
+at k = 256, 512, 768, 1023, 1024, 1280, 1536, 1792, 2047 and, for stages 1, 3 and 4, the resting
+point that the operating-point table implies (the output at input -bias that makes the bias
+feedback stand still). The logistic form keeps every curve between 0 and S and non-increasing as
+long as the exponent rises (checked), and stays C2 throughout, knots included; the factor
+(k - k0)^p makes the cut-off end flat: stages 1 to 3 start at k0 = 0 with p = 2 (zero slope at
+k = 0), stage 4 is S = 305 up to k0 = 794 and leaves it with p = 3 (zero slope and curvature at
+the join). A resting point falls between two samples; its knot value is nudged until the linear
 interpolation of the two bracketing samples returns the resting output, and a last shift of
-those two samples removes the rounding residue. Stage 4 is 305 up to k = 794 and joins its
-falling part there with zero slope and zero curvature: one extra knot of free value (k = 860)
-buys the second condition. Run: python3 tools/generate_tube_curves.py [output path].
+those two samples (about 1e-13) removes the rounding residue. The measured values are then
+stored exactly as given. Run: python3 tools/generate_tube_curves.py [output path].
 Python 3 standard library only; the build never runs this.
 """
 
@@ -66,7 +67,6 @@ ENTRY13 = [[0.0496262, 0.0533576, 0.0500267], [0.0814559, 0.083539, 0.0819416]]
 ENTRY14 = [0.839646, 0.951954, 1.41042]
 
 STAGE4_FLAT_END = 794
-STAGE4_FREE_KNOT = 860
 
 
 def tube_gain(tube):
@@ -88,138 +88,40 @@ def look_up(samples, x):
     return samples[k] + (samples[j + 1] - samples[k]) * f
 
 
-def solve_linear(a, b):
-    """Gaussian elimination with partial pivoting (small dense systems)."""
-    n = len(b)
-    m = [row[:] + [b[i]] for i, row in enumerate(a)]
-    for c in range(n):
-        p = max(range(c, n), key=lambda r: abs(m[r][c]))
-        m[c], m[p] = m[p], m[c]
-        for r in range(c + 1, n):
-            f = m[r][c] / m[c][c]
-            if f != 0.0:
-                for cc in range(c, n + 1):
-                    m[r][cc] -= f * m[c][cc]
-    x = [0.0] * n
-    for r in range(n - 1, -1, -1):
-        s = m[r][n] - sum(m[r][cc] * x[cc] for cc in range(r + 1, n))
-        x[r] = s / m[r][r]
-    return x
-
-
-def spline_rows(xs):
-    """Rows of the C2 conditions on slopes m and values y: for each interior knot i,
-    h_i m_{i-1} + 2 (h_{i-1} + h_i) m_i + h_{i-1} m_{i+1} = 3 (h_i d_{i-1} + h_{i-1} d_i),
-    with d the secants, expressed as linear forms in (m, y)."""
+def natural_spline_slopes(xs, ys):
+    """Knot slopes of the natural C2 cubic spline (tridiagonal system, Thomas algorithm)."""
     n = len(xs)
-    rows = []
+    h = [xs[i + 1] - xs[i] for i in range(n - 1)]
+    d = [(ys[i + 1] - ys[i]) / h[i] for i in range(n - 1)]
+    lower = [0.0] * n
+    diag = [0.0] * n
+    upper = [0.0] * n
+    rhs = [0.0] * n
+    diag[0], upper[0], rhs[0] = 2.0, 1.0, 3.0 * d[0]
     for i in range(1, n - 1):
-        h0 = xs[i] - xs[i - 1]
-        h1 = xs[i + 1] - xs[i]
-        mc = [0.0] * n
-        yc = [0.0] * n
-        mc[i - 1] = h1
-        mc[i] = 2.0 * (h0 + h1)
-        mc[i + 1] = h0
-        # right side moved left: -3 (h1 (y_i - y_{i-1}) / h0 + h0 (y_{i+1} - y_i) / h1)
-        yc[i - 1] += 3.0 * h1 / h0
-        yc[i] += -3.0 * h1 / h0 + 3.0 * h0 / h1
-        yc[i + 1] += -3.0 * h0 / h1
-        rows.append((mc, yc))
-    return rows
+        lower[i], diag[i], upper[i] = h[i], 2.0 * (h[i - 1] + h[i]), h[i - 1]
+        rhs[i] = 3.0 * (h[i] * d[i - 1] + h[i - 1] * d[i])
+    lower[-1], diag[-1], rhs[-1] = 1.0, 2.0, 3.0 * d[-1]
+    for i in range(1, n):
+        f = lower[i] / diag[i - 1]
+        diag[i] -= f * upper[i - 1]
+        rhs[i] -= f * rhs[i - 1]
+    m = [0.0] * n
+    m[-1] = rhs[-1] / diag[-1]
+    for i in range(n - 2, -1, -1):
+        m[i] = (rhs[i] - upper[i] * m[i + 1]) / diag[i]
+    return m
 
 
-def second_derivative_at_start(xs):
-    """f''(x_0) of the Hermite cubic on the first interval as a form in (m, y):
-    f''(0) = (6 d - 4 m0 - 2 m1) / h."""
-    n = len(xs)
-    h = xs[1] - xs[0]
-    mc = [0.0] * n
-    yc = [0.0] * n
-    mc[0] = -4.0 / h
-    mc[1] = -2.0 / h
-    yc[0] = -6.0 / (h * h)
-    yc[1] = 6.0 / (h * h)
-    return mc, yc
-
-
-def second_derivative_at_end(xs):
-    """f''(x_n) of the last interval: (4 m_n + 2 m_{n-1} - 6 d) / h."""
-    n = len(xs)
-    h = xs[-1] - xs[-2]
-    mc = [0.0] * n
-    yc = [0.0] * n
-    mc[-1] = 4.0 / h
-    mc[-2] = 2.0 / h
-    yc[-1] = 6.0 / (h * h)
-    yc[-2] = -6.0 / (h * h)
-    return mc, yc
-
-
-def design_slopes(xs, ys, free_index=None):
-    """C2 spline slopes with m_0 = 0 and a natural far end. With free_index, the value at that
-    knot is an unknown too, fixed by the extra condition f''(x_0) = 0."""
-    n = len(xs)
-    rows = spline_rows(xs)
-    rows.append(second_derivative_at_end(xs))
-    start_slope = ([1.0 if i == 0 else 0.0 for i in range(n)], [0.0] * n)
-    rows.append(start_slope)
-    if free_index is not None:
-        rows.append(second_derivative_at_start(xs))
-    unknowns = n + (1 if free_index is not None else 0)
-    a = []
-    b = []
-    for mc, yc in rows:
-        row = mc[:]
-        rhs = 0.0
-        for i in range(n):
-            if i == free_index:
-                continue
-            rhs -= yc[i] * ys[i]
-        if free_index is not None:
-            row.append(yc[free_index])
-        a.append(row)
-        b.append(rhs)
-    assert len(a) == unknowns
-    sol = solve_linear(a, b)
-    ys = ys[:]
-    if free_index is not None:
-        ys[free_index] = sol[n]
-    return sol[:n], ys
-
-
-def hyman_filter(xs, ys, ms):
-    """Limits each slope so every Hermite piece stays non-increasing. Returns the new slopes and
-    the knots whose slope had to change (there the curve is only C1)."""
-    n = len(xs)
-    d = [(ys[i + 1] - ys[i]) / (xs[i + 1] - xs[i]) for i in range(n - 1)]
-    out = ms[:]
-    changed = []
-    for i in range(n):
-        left = d[i - 1] if i > 0 else d[0]
-        right = d[i] if i < n - 1 else d[-1]
-        if left > 0.0 or right > 0.0:
-            raise ValueError("data rise at knot %d" % i)
-        limit = 3.0 * min(-left, -right)
-        m = out[i]
-        if m > 0.0:
-            m = 0.0
-        if -m > limit:
-            m = -limit
-        if m != out[i]:
-            changed.append(i)
-        out[i] = m
-    return out, changed
-
-
-def evaluate(xs, ys, ms, k):
-    for i in range(len(xs) - 1):
-        if xs[i] <= k <= xs[i + 1]:
-            break
-    if k == xs[i]:
-        return ys[i]
-    if k == xs[i + 1]:
-        return ys[i + 1]
+def spline_value(xs, ys, ms, k):
+    """The spline at k; linear beyond the end knots (where a natural spline has no curvature)."""
+    if k <= xs[0]:
+        return ys[0] + ms[0] * (k - xs[0])
+    if k >= xs[-1]:
+        return ys[-1] + ms[-1] * (k - xs[-1])
+    i = 0
+    while k > xs[i + 1]:
+        i += 1
     h = xs[i + 1] - xs[i]
     t = (k - xs[i]) / h
     t2 = t * t
@@ -228,31 +130,42 @@ def evaluate(xs, ys, ms, k):
             + (t3 - t2) * h * ms[i + 1])
 
 
+class Shape:
+    """y(k) = S / (1 + (k - k0)^p exp(v(k))) for k > k0 and S for k <= k0, with v a natural
+    spline. The logistic form keeps y between 0 and S; (k - k0)^p gives the cut-off end p - 1
+    vanishing derivatives."""
+
+    def __init__(self, supply, k0, power):
+        self.supply, self.k0, self.power = supply, k0, power
+
+    def to_v(self, k, y):
+        return math.log((self.supply - y) / y) - self.power * math.log(k - self.k0)
+
+    def value(self, knots, k):
+        if k <= self.k0:
+            return self.supply
+        xs, vs, ms = knots
+        u = self.power * math.log(k - self.k0) + spline_value(xs, vs, ms, k)
+        return self.supply / (1.0 + math.exp(u))
+
+
 def build_curve(name, telling, resting, flat_end=None):
     """telling: values at TELLING_K; resting: list of (input x, output y)."""
     fixed = dict(zip(TELLING_K, telling))
-    start = 0 if flat_end is None else flat_end
-    knots = {k: v for k, v in fixed.items() if k >= start}
-    if flat_end is not None:
-        knots[flat_end] = fixed[0]
+    supply = telling[0]
+    shape = Shape(supply, 0.0 if flat_end is None else float(flat_end), 2 if flat_end is None else 3)
+    knots = {float(k): v for k, v in fixed.items() if k > shape.k0 and v < supply}
     positions = [position(x) for x, _ in resting]
-    targets = [y for _, y in resting]
-    adjusted = targets[:]
-    free_k = STAGE4_FREE_KNOT if flat_end is not None else None
+    adjusted = [y for _, y in resting]
 
     for _ in range(60):
         pts = dict(knots)
         for p, y in zip(positions, adjusted):
             pts[p] = y
-        if free_k is not None:
-            pts[free_k] = 0.0
         xs = sorted(pts)
-        ys = [pts[x] for x in xs]
-        ms, ys = design_slopes(xs, ys, xs.index(free_k) if free_k is not None else None)
-        ms, changed = hyman_filter(xs, ys, ms)
-        samples = [fixed[0]] * N
-        for k in range(start, N):
-            samples[k] = fixed[k] if k in fixed else evaluate(xs, ys, ms, float(k))
+        vs = [shape.to_v(x, pts[x]) for x in xs]
+        spline = (xs, vs, natural_spline_slopes(xs, vs))
+        samples = [fixed[k] if k in fixed else shape.value(spline, float(k)) for k in range(N)]
         worst = 0.0
         for j, (x, y) in enumerate(resting):
             err = y - look_up(samples, x)
@@ -263,18 +176,13 @@ def build_curve(name, telling, resting, flat_end=None):
 
     # Remove the rounding residue: shift the two samples around each resting point together.
     for x, y in resting:
-        i = position(x)
-        k = int(i)
+        k = int(position(x))
         err = y - look_up(samples, x)
         samples[k] += err
         samples[k + 1] += err
 
-    report = {
-        "clipped_slopes": [xs[i] for i in changed],
-        "max_second_difference": max(abs(samples[k + 1] - 2 * samples[k] + samples[k - 1]) for k in range(1, N - 1)),
-    }
     check(name, samples, fixed, resting, flat_end)
-    return samples, report
+    return samples, max(abs(samples[k + 1] - 2 * samples[k] + samples[k - 1]) for k in range(1, N - 1))
 
 
 def check(name, samples, fixed, resting, flat_end):
@@ -323,8 +231,8 @@ def main():
         curves = []
         for i, telling in enumerate(TELLING[stage]):
             flat_end = STAGE4_FLAT_END if stage == "stage4" else None
-            samples, report = build_curve("%s[%d]" % (stage, i), telling, resting_points(stage, i), flat_end)
-            reports.append(("%s[%d]" % (stage, i), report))
+            samples, d2 = build_curve("%s[%d]" % (stage, i), telling, resting_points(stage, i), flat_end)
+            reports.append(("%s[%d]" % (stage, i), d2))
             curves.append(samples)
         body = ",\n".join("    { %s,\n      {\n%s\n      } }" % ("0.0333333333", format_curve(s)) for s in curves)
         if stage == "stage4":
@@ -338,9 +246,8 @@ def main():
         f.write("\n".join(parts))
         f.write("\n} // namespace QMA\n")
 
-    for name, report in reports:
-        print("%-10s max |second difference| %.6g  slopes limited at k = %s"
-              % (name, report["max_second_difference"], ", ".join("%.1f" % k for k in report["clipped_slopes"]) or "-"))
+    for name, d2 in reports:
+        print("%-10s max |second difference| %.6g" % (name, d2))
 
 
 if __name__ == "__main__":

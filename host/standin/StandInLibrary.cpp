@@ -1,1 +1,0 @@
-// keeps the stand-in library non-empty
