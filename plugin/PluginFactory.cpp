@@ -1,32 +1,13 @@
-#include <juce_audio_processors/juce_audio_processors.h>
-
-namespace
-{
-class PlaceholderProcessor : public juce::AudioProcessor
-{
-public:
-    PlaceholderProcessor()
-        : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo()).withOutput ("Output", juce::AudioChannelSet::stereo())) {}
-    const juce::String getName() const override { return "Lumora-20C"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-} // namespace
+#include "dsp/Lumora20CDsp.h"
+#include "processor/Lumora20CProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new PlaceholderProcessor();
+    auto* processor = new QMA::Lumora20CProcessor();
+    processor->dsp = new QMA::Lumora20CDsp();
+    processor->createParameters();
+    // The value-tree state requires every parameter before it gets its tree.
+    processor->valueTreeState.state = juce::ValueTree ("OK");
+    processor->createPrograms();
+    return processor;
 }

@@ -1,0 +1,444 @@
+#include "processor/BaseProcessor.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "compat/JuceCompat.h"
+#include "plugin/PluginInfo.h"
+
+namespace QMA
+{
+
+namespace
+{
+    const juce::Identifier idProperty ("id");
+    const juce::Identifier valueProperty ("value");
+    const juce::Identifier paramType ("PARAM");
+
+    // Our own state is 13 elements deep at most 2 levels; the XML reader and the tree conversions
+    // recurse once per level, so a chunk with far more tags than any state we write could exhaust
+    // the host thread's stack. The count of '<' bounds both the depth and the element count.
+    constexpr int maxTagsInChunk = 1024;
+
+    /** The text that AudioProcessor::getXmlFromBinary would parse, or an empty string when it
+        would not parse anything. */
+    juce::String chunkText (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+            return {};
+
+        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+        if (length <= 0)
+            return {};
+
+        return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, length));
+    }
+
+    /** Refuses texts whose parsing could recurse deeply or expand entities without bound: a DTD is
+        the only source of entities, and we never write one. */
+    bool isSafeToParse (const juce::String& text)
+    {
+        int tags = 0;
+
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            if (*p == '<' && ++tags > maxTagsInChunk)
+                return false;
+
+        return !text.containsIgnoreCase ("<!DOCTYPE");
+    }
+
+    /** The reading of a stored "value" that the value-tree state applies to its parameter, or NaN
+        when that reading is not a finite float. */
+    double storedValue (const juce::var& value)
+    {
+        const auto number = static_cast<double> (value);
+        return std::isfinite (number) && std::abs (number) <= static_cast<double> (FLT_MAX) ? number : std::nan ("");
+    }
+
+    /** The index of the parameter whose ID a state child carries, or -1. */
+    int parameterIndexOf (const juce::ValueTree& child, const juce::String* ids, int numIds)
+    {
+        if (!child.hasProperty (idProperty))
+            return -1;
+
+        const auto id = child[idProperty].toString();
+
+        for (int i = 0; i < numIds; ++i)
+            if (ids[i] == id && id.isNotEmpty())
+                return i;
+
+        return -1;
+    }
+
+    template <typename Sample> Sample** channelPointers (juce::AudioBuffer<Sample>& buffer)
+    {
+        return const_cast<Sample**> (buffer.getArrayOfWritePointers());
+    }
+} // namespace
+
+//==============================================================================
+BaseProcessor::BaseProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , valueTreeState (*this, nullptr)
+{
+}
+
+BaseProcessor::~BaseProcessor() = default;
+
+//==============================================================================
+const juce::String BaseProcessor::getName() const
+{
+    return PluginInfo::productName;
+}
+
+void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+    const auto previousRate = lastSampleRate.load();
+
+    if (previousRate == 0.0)
+    {
+        ignoreNextProgramChange = true;
+    }
+    else
+    {
+        // The DSP object returns to its defaults whenever the rate is not exactly the same, so
+        // a rate within the tolerance but not equal must resend too.
+        const bool rateChanged = !compat::approximatelyEqual (sampleRate, previousRate) || sampleRate != previousRate;
+
+        if (rateChanged || maximumExpectedSamplesPerBlock != lastBlockSize.load() ||
+            numInputs != lastNumInputChannels.load() || numOutputs != lastNumOutputChannels.load())
+            forceParameterResend = true;
+    }
+
+    lastSampleRate = sampleRate;
+    lastBlockSize = maximumExpectedSamplesPerBlock;
+    lastNumInputChannels = numInputs;
+    lastNumOutputChannels = numOutputs;
+
+    dsp->prepare (sampleRate, maximumExpectedSamplesPerBlock, numInputs, numOutputs);
+    setLatencySamples (dsp->latencySamples);
+}
+
+void BaseProcessor::releaseResources() {}
+
+template <typename Sample> void BaseProcessor::processWithDsp (juce::AudioBuffer<Sample>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    ignoreNextProgramChange = false;
+    pushParametersToDsp();
+
+    auto** channels = channelPointers (buffer);
+    dsp->process (buffer.getNumSamples(), channels, channels);
+}
+
+template <typename Sample>
+void BaseProcessor::processBypassedWithDsp (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (getLatencySamples() != 0)
+    {
+        auto** channels = channelPointers (buffer);
+        dsp->processBypassed (buffer.getNumSamples(), channels, channels);
+    }
+    else
+    {
+        AudioProcessor::processBlockBypassed (buffer, midiMessages);
+    }
+}
+
+void BaseProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithDsp (buffer);
+}
+
+void BaseProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processWithDsp (buffer);
+}
+
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    processBypassedWithDsp (buffer, midiMessages);
+}
+
+void BaseProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midiMessages)
+{
+    processBypassedWithDsp (buffer, midiMessages);
+}
+
+void BaseProcessor::pushParametersToDsp()
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto* raw = rawParameterValues[i];
+
+        if (raw == nullptr)
+            continue;
+
+        const float value = raw->load();
+
+        // A NaN fails the comparison, so only a forced resend hands it over.
+        if (forceParameterResend || std::abs (lastSentValues[i] - value) >= parameterSendThreshold)
+        {
+            lastSentValues[i] = value;
+            dsp->setParameter (i, value);
+            parameterPushed (i, value);
+        }
+    }
+
+    forceParameterResend = false;
+}
+
+//==============================================================================
+bool BaseProcessor::supportsDoublePrecisionProcessing() const
+{
+    return true;
+}
+double BaseProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool BaseProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool BaseProcessor::producesMidi() const
+{
+    return false;
+}
+bool BaseProcessor::hasEditor() const
+{
+    return true;
+}
+
+juce::AudioProcessorEditor* BaseProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool BaseProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.inputBuses.isEmpty() || layouts.outputBuses.isEmpty())
+        return false;
+
+    const auto& input = layouts.getMainInputChannelSet();
+    const auto& output = layouts.getMainOutputChannelSet();
+
+    if (input.isDisabled() || output.isDisabled())
+        return false;
+
+    if (input.size() > 2 || output.size() > 2)
+        return false;
+
+    return input == output;
+}
+
+//==============================================================================
+void BaseProcessor::parameterPushed (int, float) {}
+
+void BaseProcessor::createPrograms() {}
+
+void BaseProcessor::setParameterValue (int index, float normalisedValue)
+{
+    if (index < 0 || index >= maxParameters)
+        return;
+
+    if (auto* parameter = valueTreeState.getParameter (parameterIds[index]))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValue (normalisedValue);
+        parameter->sendValueChangedMessageToListeners (normalisedValue);
+        parameter->endChangeGesture();
+    }
+}
+
+void BaseProcessor::addFloatParameter (int index, const juce::String& id, float defaultValue,
+                                       std::function<juce::String (float, int)> valueToText,
+                                       std::function<float (const juce::String&)> textToValue, bool isMeta)
+{
+    if (index < 0 || index >= maxParameters)
+        return;
+
+    const auto attributes = juce::AudioParameterFloatAttributes()
+                                .withStringFromValueFunction (std::move (valueToText))
+                                .withValueFromStringFunction (std::move (textToValue))
+                                .withMeta (isMeta);
+
+    valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{ id, 1 }, id, juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f, false), defaultValue,
+        attributes));
+
+    registerParameter (index, id, defaultValue);
+}
+
+void BaseProcessor::addChoiceParameter (int index, const juce::String& id, const juce::StringArray& choices,
+                                        int defaultIndex)
+{
+    if (index < 0 || index >= maxParameters)
+        return;
+
+    valueTreeState.createAndAddParameter (std::make_unique<juce::AudioParameterChoice> (
+        juce::ParameterID{ id, 1 }, id, choices, defaultIndex, juce::AudioParameterChoiceAttributes()));
+
+    registerParameter (index, id, static_cast<float> (defaultIndex));
+}
+
+void BaseProcessor::registerParameter (int index, const juce::String& id, float defaultPlainValue)
+{
+    rawParameterValues[index] = valueTreeState.getRawParameterValue (id);
+    lastSentValues[index] = defaultPlainValue;
+    parameterIds[index] = id;
+    ++numParameters;
+}
+
+//==============================================================================
+int BaseProcessor::getNumPrograms()
+{
+    return numPrograms;
+}
+
+int BaseProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
+
+int BaseProcessor::programSlotFor (int index) const
+{
+    if (numPrograms <= 0)
+        return -1;
+
+    if (index >= numPrograms)
+        return numPrograms - 1;
+
+    return std::max (index, 0);
+}
+
+void BaseProcessor::setCurrentProgram (int index)
+{
+    if (ignoreNextProgramChange.exchange (false))
+        return;
+
+    const auto slot = programSlotFor (index);
+
+    if (slot < 0)
+        return;
+
+    currentProgram = slot;
+    const auto& program = programs[slot];
+
+    for (int j = 0; j < std::min (program.numValues, Program::maxValues); ++j)
+    {
+        if (auto* parameter = valueTreeState.getParameter (parameterIds[j]))
+        {
+            // Plain value changes, not a user's gesture.
+            parameter->setValue (program.normalisedValues[j]);
+            parameter->sendValueChangedMessageToListeners (program.normalisedValues[j]);
+        }
+    }
+
+    ignoreNextProgramChange = false;
+}
+
+const juce::String BaseProcessor::getProgramName (int index)
+{
+    const auto slot = programSlotFor (index);
+    return slot < 0 ? juce::String() : programs[slot].name;
+}
+
+void BaseProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = valueTreeState.copyState();
+
+    // The value-tree state writes a value only after it changed, so a child restored without
+    // one (or with an unreadable one) would be saved without the parameter's current value.
+    for (auto child : state)
+    {
+        const auto index = parameterIndexOf (child, parameterIds, numParameters);
+
+        if (index < 0 || rawParameterValues[index] == nullptr)
+            continue;
+
+        const float current = rawParameterValues[index]->load();
+        const auto* stored = child.getPropertyPointer (valueProperty);
+
+        if (stored == nullptr || static_cast<float> (storedValue (*stored)) != current)
+            child.setProperty (valueProperty, current, nullptr);
+    }
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (!isSafeToParse (chunkText (data, sizeInBytes)))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || !xml->hasTagName (valueTreeState.state.getType()))
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+
+    if (!restored.isValid())
+        return;
+
+    prepareRestoredState (restored);
+    valueTreeState.replaceState (restored);
+}
+
+void BaseProcessor::prepareRestoredState (juce::ValueTree& restored) const
+{
+    bool hasChild[maxParameters]{};
+
+    // Every child naming a parameter is applied in turn, so none may carry a value that is not
+    // a finite number: such a value keeps the parameter where it is.
+    for (auto child : restored)
+    {
+        const auto index = parameterIndexOf (child, parameterIds, numParameters);
+
+        if (index < 0)
+            continue;
+
+        hasChild[index] = true;
+
+        if (const auto* stored = child.getPropertyPointer (valueProperty))
+            if (std::isnan (storedValue (*stored)) && rawParameterValues[index] != nullptr)
+                child.setProperty (valueProperty, rawParameterValues[index]->load(), nullptr);
+    }
+
+    // A parameter without a child keeps its current value. The value-tree state would append
+    // a child without a value and reset the parameter to its default; appending it here with
+    // the current value, in the order the value-tree state uses (its IDs sorted), keeps it.
+    int missing[maxParameters]{};
+    int numMissing = 0;
+
+    for (int i = 0; i < numParameters; ++i)
+        if (!hasChild[i] && rawParameterValues[i] != nullptr)
+            missing[numMissing++] = i;
+
+    std::sort (missing, missing + numMissing,
+               [this] (int a, int b) { return parameterIds[a].compare (parameterIds[b]) < 0; });
+
+    for (int k = 0; k < numMissing; ++k)
+    {
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, parameterIds[missing[k]], nullptr);
+        child.setProperty (valueProperty, rawParameterValues[missing[k]]->load(), nullptr);
+        restored.appendChild (child, nullptr);
+    }
+}
+
+} // namespace QMA
