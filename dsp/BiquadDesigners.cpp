@@ -151,10 +151,11 @@ namespace
         normalise (out, b0, b1, b2, a0, a1, a2);
     }
 
-    // Matched high-pass: matches the prototype at the (clamped) corner and at a second probe
-    // one octave below it, w2 = Wl / 2. Below Wl keeps tS < tW; an octave down sits on the
-    // skirt where the bilinear warp would otherwise be most visible, yet far enough from the
-    // corner that the two matches are well conditioned.
+    // Matched high-pass: matches the prototype at the (clamped) corner Wl and at a second probe
+    // two octaves below it, w2 = Wl / 4, on the skirt. Any probe below Wl keeps tS < tW; of
+    // Wl / 4, Wl / 2, 0.7 Wl and 0.9 Wl, two octaves gave the smallest deviation from the
+    // prototype across the band, for low and high corners alike (probes near Wl make the fit
+    // ill-conditioned).
     void designMatchedHighPass (BiquadCoefficients& out, double fs, double f0, double q, double gain) noexcept
     {
         const double w0 = 2.0 * pi * f0;
@@ -167,7 +168,7 @@ namespace
 
         const double wl = std::min (w0, 0.85 * pi * fs);
         const double tW = std::tan (wl / (2.0 * fs));
-        const double w2 = 0.5 * wl;
+        const double w2 = 0.25 * wl;
         const double tS = std::tan (w2 / (2.0 * fs));
         const double m1 = magnitude (wl);
         const double m2 = magnitude (w2);
