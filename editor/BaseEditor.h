@@ -23,7 +23,7 @@ class Meter;
 class BaseEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
-    explicit BaseEditor (BaseProcessor& processor);
+    explicit BaseEditor (BaseProcessor& processorToUse);
     ~BaseEditor() override;
 
     /** A right-button release over the art or the free part of the bottom bar opens the

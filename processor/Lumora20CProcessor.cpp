@@ -1,5 +1,7 @@
 #include "processor/Lumora20CProcessor.h"
 
+#include "editor/Lumora20CEditor.h"
+
 #include "processor/ParameterText.h"
 
 namespace QMA
@@ -49,7 +51,7 @@ Lumora20CProcessor::~Lumora20CProcessor()
 
 juce::AudioProcessorEditor* Lumora20CProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Lumora20CEditor (*this);
 }
 
 void Lumora20CProcessor::createParameters()

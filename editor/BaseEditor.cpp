@@ -1,0 +1,163 @@
+#include "editor/BaseEditor.h"
+
+#include "ProductResources.h"
+#include "SharedResources.h"
+#include "editor/WebLinks.h"
+#include "editor/controls/Knob.h"
+#include "editor/controls/Meter.h"
+#include "editor/controls/Toggle.h"
+#include "processor/BaseProcessor.h"
+
+namespace QMA
+{
+
+namespace
+{
+    juce::Image loadSharedImage (const char* resourceName)
+    {
+        int size = 0;
+        const auto* data = SharedResources::getNamedResource (resourceName, size);
+        return juce::ImageCache::getFromMemory (data, size);
+    }
+
+    juce::String parameterIdAt (const BaseProcessor& processor, int parameterIndex)
+    {
+        // An index outside the table gives an unbound control instead of a stray read.
+        if (!juce::isPositiveAndBelow (parameterIndex, static_cast<int> (std::size (processor.parameterIds))))
+            return {};
+
+        return processor.parameterIds[parameterIndex];
+    }
+} // namespace
+
+BaseEditor::BaseEditor (BaseProcessor& processorToUse)
+    : juce::AudioProcessorEditor (processorToUse)
+    , baseProcessor (processorToUse)
+    , menu (this)
+    , settingsButton (juce::Image(), juce::Rectangle<int>())
+    , bannerButton (juce::Image(), juce::Rectangle<int>())
+    , presetManager (processorToUse)
+{
+    setOpaque (true);
+
+    // The panel art is stored at twice its displayed size and sets the window size.
+    const auto art =
+        juce::ImageCache::getFromMemory (ProductResources::Background_png, ProductResources::Background_pngSize);
+    editorWidth = art.getWidth() / 2;
+    editorHeight = art.getHeight() / 2 + bottomBarHeight;
+    setBounds (0, 0, editorWidth, editorHeight);
+
+    addAndMakeVisible (background);
+    background.addMouseListener (this, true);
+    background.setImage (art);
+
+    // The program selector sits in the bottom bar, so it goes above the art.
+    addAndMakeVisible (presetManager);
+
+    addAndMakeVisible (bannerButton);
+    bannerButton.setImage (loadSharedImage ("banner_png"), 2);
+    bannerButton.onClick = [] { WebLinks::openHomePage(); };
+
+    addAndMakeVisible (settingsButton);
+    settingsButton.setImage (loadSharedImage ("settings_png"), 2);
+    settingsButton.onClick = [this] { menu.show(); };
+
+    aboutButton.setBounds (115, 105, 75, 75);
+    addAndMakeVisible (aboutButton);
+    aboutButton.onClick = [this] { about.toFront (true); };
+
+    // Behind the art until asked for.
+    addAndMakeVisible (about);
+    about.toBack();
+}
+
+BaseEditor::~BaseEditor()
+{
+    for (juce::HashMap<int, Meter*>::Iterator entry (meters); entry.next();)
+        delete entry.getValue();
+
+    meters.clear();
+}
+
+void BaseEditor::mouseUp (const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown())
+        menu.show();
+}
+
+void BaseEditor::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colours::black);
+    g.fillRect (getLocalBounds());
+}
+
+void BaseEditor::resized()
+{
+    const auto w = editorWidth;
+    const auto h = editorHeight;
+    const auto b = bottomBarHeight;
+
+    // The window has one size: any other request is undone here.
+    setBounds (0, 0, w, h);
+
+    background.setBounds (0, 0, w, h - b);
+    bannerButton.setBounds (2, h - b + 2, 171, 27);
+    presetManager.setBounds (w - 500, h - 28, 120, 20);
+    settingsButton.setBounds (w - 46, h - 28, 23, 27);
+    about.setBounds (0, 0, w, h - b);
+}
+
+int BaseEditor::getControlParameterIndex (juce::Component& component)
+{
+    const auto id = component.getComponentID();
+
+    if (id.isEmpty())
+        return -1;
+
+    if (auto* parameter = baseProcessor.valueTreeState.getParameter (id))
+        return parameter->getParameterIndex();
+
+    return -1;
+}
+
+void BaseEditor::timerCallback()
+{
+    auto* dsp = baseProcessor.dsp;
+
+    if (dsp == nullptr)
+        return;
+
+    for (juce::HashMap<int, Meter*>::Iterator entry (meters); entry.next();)
+        if (auto* meter = entry.getValue())
+            meter->setValue (dsp->getMeterValue (entry.getKey()));
+}
+
+void BaseEditor::addKnob (Knob* knob, int parameterIndex)
+{
+    jassert (knob != nullptr);
+
+    if (knob == nullptr)
+        return;
+
+    addAndMakeVisible (knob);
+    knobs.add (knob);
+    knob->setComponentID (parameterIdAt (baseProcessor, parameterIndex));
+    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (baseProcessor.valueTreeState,
+                                                                                     knob->getComponentID(), *knob));
+}
+
+void BaseEditor::addToggle (Toggle* toggle, int parameterIndex)
+{
+    jassert (toggle != nullptr);
+
+    if (toggle == nullptr)
+        return;
+
+    addAndMakeVisible (toggle);
+    toggles.add (toggle);
+    toggle->setComponentID (parameterIdAt (baseProcessor, parameterIndex));
+    buttonAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (
+        baseProcessor.valueTreeState, toggle->getComponentID(), *toggle));
+}
+
+} // namespace QMA

@@ -1,0 +1,365 @@
+#include "tests/EditorTestSupport.h"
+
+#include "editor/WebLinks.h"
+#include "editor/controls/ImageMeter.h"
+#include "editor/controls/Knob.h"
+#include "editor/controls/Toggle.h"
+
+using namespace LumoraEditorTests;
+
+namespace
+{
+using Editor = EditorFixture;
+
+QMA::Knob& knobWithId (QMA::BaseEditor& editor, const juce::String& id)
+{
+    for (auto* knob : editor.knobs)
+        if (knob->getComponentID() == id)
+            return *knob;
+
+    ADD_FAILURE() << "no knob " << id;
+    return *editor.knobs.getFirst();
+}
+
+QMA::Toggle& toggleWithId (QMA::BaseEditor& editor, const juce::String& id)
+{
+    for (auto* toggle : editor.toggles)
+        if (toggle->getComponentID() == id)
+            return *toggle;
+
+    ADD_FAILURE() << "no toggle " << id;
+    return *editor.toggles.getFirst();
+}
+} // namespace
+
+TEST_F (Editor, HasItsFixedSizeAndKeepsIt)
+{
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 379));
+
+    editor->setSize (640, 200);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 379));
+
+    editor->setBounds (0, 0, 2000, 900);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1280, 379));
+    EXPECT_EQ (editor->background.getBounds(), juce::Rectangle<int> (0, 0, 1280, 350));
+    EXPECT_EQ (editor->settingsButton.getBounds(), juce::Rectangle<int> (1234, 351, 23, 27));
+}
+
+TEST_F (Editor, ChildrenStackInOrderAtTheirPlacesWithTheirParameters)
+{
+    struct Expected
+    {
+        juce::Component* frameMember; // null for a product control
+        juce::Rectangle<int> bounds;
+        const char* componentId;
+        int parameterIndex;
+    };
+
+    const Expected expected[] = {
+        { &editor->about, { 0, 0, 1280, 350 }, "", -1 },
+        { &editor->background, { 0, 0, 1280, 350 }, "", -1 },
+        { &editor->presetManager, { 780, 351, 120, 20 }, "", -1 },
+        { &editor->bannerButton, { 2, 352, 171, 27 }, "", -1 },
+        { &editor->settingsButton, { 1234, 351, 23, 27 }, "", -1 },
+        { &editor->aboutButton, { 957, 250, 200, 60 }, "", -1 },
+        { nullptr, { 165, 73, 44, 44 }, "Power", 0 },
+        { nullptr, { 120, 215, 44, 44 }, "Phase", 1 },
+        { nullptr, { 212, 215, 44, 44 }, "MicLine", 2 },
+        { nullptr, { 447, 201, 86, 86 }, "Tube", 3 },
+        { nullptr, { 568, 201, 86, 86 }, "Bias", 4 },
+        { nullptr, { 687, 201, 86, 86 }, "Mix", 5 },
+        { nullptr, { 447, 50, 86, 86 }, "Bass", 6 },
+        { nullptr, { 568, 50, 86, 86 }, "Mid", 7 },
+        { nullptr, { 687, 50, 86, 86 }, "Treble", 8 },
+        { nullptr, { 323, 138, 71, 71 }, "Input", 9 },
+        { nullptr, { 826, 138, 71, 71 }, "Output  ", 10 },
+        { nullptr, { 997, 100, 123, 78 }, "", -1 },
+    };
+
+    ASSERT_EQ (editor->getNumChildComponents(), static_cast<int> (std::size (expected)));
+
+    for (int i = 0; i < editor->getNumChildComponents(); ++i)
+    {
+        SCOPED_TRACE (i);
+        auto* child = editor->getChildComponent (i);
+        const auto& e = expected[i];
+
+        if (e.frameMember != nullptr)
+        {
+            EXPECT_EQ (child, e.frameMember);
+        }
+
+        EXPECT_TRUE (child->isVisible());
+        EXPECT_EQ (child->getBounds(), e.bounds);
+        EXPECT_EQ (child->getComponentID(), juce::String (e.componentId));
+        EXPECT_EQ (editor->getControlParameterIndex (*child), e.parameterIndex);
+    }
+
+    EXPECT_EQ (editor->getChildComponent (17), editor->meters[0]);
+    EXPECT_EQ (editor->knobs.size(), 8);
+    EXPECT_EQ (editor->toggles.size(), 3);
+    EXPECT_EQ (editor->sliderAttachments.size(), 8);
+    EXPECT_EQ (editor->buttonAttachments.size(), 3);
+    EXPECT_TRUE (editor->choiceKnobs.isEmpty());
+
+    for (auto* toggle : editor->toggles)
+        EXPECT_TRUE (toggle->lowerFrameIsOn) << toggle->getComponentID();
+}
+
+TEST_F (Editor, ParameterIndexNeedsTheExactId)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "Output  ", 10 }, { "Output", -1 }, { "Output ", -1 }, { "input", -1 }, { "", -1 }, { "Mix", 5 },
+    };
+
+    for (const auto& [id, index] : cases)
+    {
+        juce::Component stray;
+        stray.setComponentID (id);
+        EXPECT_EQ (editor->getControlParameterIndex (stray), index) << "'" << id << "'";
+    }
+}
+
+TEST_F (Editor, ControlsShowTheParametersAndFollowThem)
+{
+    parameter ("Bass").setValueNotifyingHost (0.25f);
+    parameter ("Tube").setValueNotifyingHost (1.0f);
+    parameter ("Phase").setValueNotifyingHost (1.0f);
+    parameter ("Power").setValueNotifyingHost (0.0f);
+
+    EXPECT_DOUBLE_EQ (knobWithId (*editor, "Bass").getValue(), 0.25);
+    EXPECT_DOUBLE_EQ (knobWithId (*editor, "Tube").getValue(), 2.0);
+    EXPECT_EQ (knobWithId (*editor, "Tube").getCurrentFrame(), 2);
+    EXPECT_TRUE (toggleWithId (*editor, "Phase").getToggleState());
+    EXPECT_FALSE (toggleWithId (*editor, "Power").getToggleState());
+
+    // Ranges come from the parameters: a choice knob counts its choices.
+    EXPECT_EQ (knobWithId (*editor, "Tube").getRange(), juce::Range<double> (0.0, 2.0));
+    EXPECT_EQ (knobWithId (*editor, "Tube").getInterval(), 1.0);
+    EXPECT_EQ (knobWithId (*editor, "Bias").getRange(), juce::Range<double> (0.0, 1.0));
+    EXPECT_EQ (knobWithId (*editor, "Mix").getRange(), juce::Range<double> (0.0, 1.0));
+
+    // A new editor starts from the values, not from the defaults.
+    closeEditor();
+    openEditor();
+    EXPECT_DOUBLE_EQ (knobWithId (*editor, "Bass").getValue(), 0.25);
+    EXPECT_TRUE (toggleWithId (*editor, "Phase").getToggleState());
+}
+
+TEST_F (Editor, DraggingAKnobSetsItsParameterInOneGesture)
+{
+    auto& knob = knobWithId (*editor, "Bass");
+    GestureCounter counter (parameter ("Bass"));
+    const auto before = parameter ("Bass").getValue();
+
+    dragBy (knob, 0.0f, -30.0f, leftButton);
+
+    const auto expected = static_cast<double> (before) + 30.0 / knob.getMouseDragSensitivity();
+    EXPECT_NEAR (parameter ("Bass").getValue(), expected, 1e-6);
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.ends, 1);
+    EXPECT_GE (counter.valueChanges, 1);
+}
+
+TEST_F (Editor, ClickingASwitchFlipsItsParameterInOneGesture)
+{
+    // From "Out" (off) a click makes Phase "In", a second one "Out" again.
+    parameter ("Phase").setValueNotifyingHost (0.0f);
+    GestureCounter counter (parameter ("Phase"));
+
+    for (const auto expected : { 1.0f, 0.0f })
+    {
+        click (toggleWithId (*editor, "Phase"));
+        EXPECT_EQ (parameter ("Phase").getValue(), expected);
+        EXPECT_EQ (toggleWithId (*editor, "Phase").getToggleState(), expected > 0.5f);
+    }
+
+    EXPECT_EQ (counter.begins, 2);
+    EXPECT_EQ (counter.ends, 2);
+}
+
+TEST_F (Editor, DoubleClickReturnsAKnobToItsDefault)
+{
+    struct Case
+    {
+        const char* id;
+        float start;
+        float expectedDefault;
+    };
+
+    const Case cases[] = {
+        { "Tube", 1.0f, 0.0f }, // the first tube
+        { "Bias", 0.0f, 1.0f }, // the second choice
+        { "Mix", 0.3f, 1.0f },  { "Bass", 0.1f, 0.5f }, { "Output  ", 0.9f, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        parameter (c.id).setValueNotifyingHost (c.start);
+        auto& knob = knobWithId (*editor, c.id);
+        GestureCounter counter (parameter (c.id));
+        const auto centre = knob.getLocalBounds().getCentre().toFloat();
+
+        knob.mouseDoubleClick (mouseEvent (knob, centre, leftButton, centre, 2));
+
+        EXPECT_FLOAT_EQ (parameter (c.id).getValue(), c.expectedDefault);
+        EXPECT_EQ (counter.begins, 1);
+        EXPECT_EQ (counter.ends, 1);
+    }
+}
+
+TEST_F (Editor, RightDragOnInputOrOutputMovesTheOtherTheOppositeWay)
+{
+    struct Case
+    {
+        const char* dragged;
+        const char* other;
+        float dy;
+    };
+
+    const Case cases[] = { { "Output  ", "Input", -40.0f },
+                           { "Input", "Output  ", -40.0f },
+                           { "Input", "Output  ", 25.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.dragged) + " by " + juce::String (c.dy));
+        parameter ("Input").setValueNotifyingHost (0.5f);
+        parameter ("Output  ").setValueNotifyingHost (0.5f);
+        auto& knob = knobWithId (*editor, c.dragged);
+        bool linkWhileHeld = false;
+
+        dragBy (knob, 0.0f, c.dy, rightButton, [&] { linkWhileHeld = processor->parameterLink->enabled; });
+
+        const auto moved = parameter (c.dragged).getValue() - 0.5f;
+        EXPECT_NEAR (moved, -c.dy / static_cast<float> (knob.getMouseDragSensitivity()), 1e-5);
+        EXPECT_NEAR (parameter (c.other).getValue() - 0.5f, -moved, 1e-5);
+        EXPECT_TRUE (linkWhileHeld);
+        EXPECT_FALSE (processor->parameterLink->enabled);
+    }
+}
+
+TEST_F (Editor, LeftDragOrOtherKnobsMoveOneParameterOnly)
+{
+    parameter ("Input").setValueNotifyingHost (0.5f);
+    parameter ("Output  ").setValueNotifyingHost (0.5f);
+
+    bool linkWhileHeld = true;
+    dragBy (knobWithId (*editor, "Output  "), 0.0f, -40.0f, leftButton,
+            [&] { linkWhileHeld = processor->parameterLink->enabled; });
+    EXPECT_FALSE (linkWhileHeld);
+    EXPECT_GT (parameter ("Output  ").getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (parameter ("Input").getValue(), 0.5f);
+
+    // Other knobs have no link hooks: a right-button drag of Mid turns Mid alone.
+    dragBy (knobWithId (*editor, "Mid"), 0.0f, -40.0f, rightButton,
+            [&] { linkWhileHeld = processor->parameterLink->enabled; });
+    EXPECT_FALSE (linkWhileHeld);
+    EXPECT_GT (parameter ("Mid").getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (parameter ("Input").getValue(), 0.5f);
+}
+
+TEST_F (Editor, AboutButtonBringsThePanelOverTheArtAndAClickSendsItBack)
+{
+    ASSERT_EQ (editor->getIndexOfChildComponent (&editor->about), 0);
+
+    for (const auto button : { leftButton, rightButton })
+    {
+        click (editor->aboutButton);
+
+        EXPECT_EQ (editor->getIndexOfChildComponent (&editor->about), editor->getNumChildComponents() - 1);
+        // The bottom bar stays uncovered.
+        for (auto* barItem : std::initializer_list<juce::Component*>{ &editor->bannerButton, &editor->settingsButton,
+                                                                      &editor->presetManager })
+            EXPECT_FALSE (editor->about.getBounds().intersects (barItem->getBounds()));
+
+        const juce::Point<float> onArt{ 600.0f, 200.0f };
+        editor->about.mouseUp (mouseEvent (editor->about.aboutBackground, onArt, button, onArt));
+        EXPECT_EQ (editor->getIndexOfChildComponent (&editor->about), 0);
+    }
+}
+
+TEST_F (Editor, BannerOpensTheHomePage)
+{
+    juce::StringArray opened;
+    const auto previous = QMA::WebLinks::openUrl;
+    QMA::WebLinks::openUrl = [&] (const juce::URL& url) { opened.add (url.toString (false)); };
+
+    click (editor->bannerButton);
+
+    QMA::WebLinks::openUrl = previous;
+    EXPECT_EQ (opened, juce::StringArray (QMA::WebLinks::homePageAddress));
+}
+
+TEST_F (Editor, MeterTimerRunsAndTheNeedleDropsWithPowerOff)
+{
+    auto* meter = dynamic_cast<QMA::ImageMeter*> (editor->meters[0]);
+    ASSERT_NE (meter, nullptr);
+    EXPECT_EQ (meter->getCurrentFrame(), 0);
+    EXPECT_TRUE (editor->isTimerRunning());
+    EXPECT_EQ (editor->getTimerInterval(), 41);
+
+    parameter ("Power").setValueNotifyingHost (0.0f);
+    processOneBlock (*processor);
+    meter->setValue (0.6);
+    ASSERT_EQ (meter->getCurrentFrame(), 60);
+
+    editor->timerCallback();
+    EXPECT_EQ (meter->getValue(), 0.0);
+    EXPECT_EQ (meter->getCurrentFrame(), 0);
+}
+
+TEST_F (Editor, ClosingDeletesTheControlsAndReopeningBuildsThemAgain)
+{
+    juce::Component::SafePointer<juce::Component> knob (editor->knobs.getFirst());
+    juce::Component::SafePointer<juce::Component> toggle (editor->toggles.getFirst());
+    juce::Component::SafePointer<juce::Component> meter (editor->meters[0]);
+
+    closeEditor();
+    EXPECT_EQ (knob, nullptr);
+    EXPECT_EQ (toggle, nullptr);
+    EXPECT_EQ (meter, nullptr);
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
+
+    // No attachment is left behind to hear this.
+    parameter ("Mix").setValueNotifyingHost (0.25f);
+    parameter ("Power").setValueNotifyingHost (0.0f);
+
+    openEditor();
+    EXPECT_EQ (editor->getNumChildComponents(), 18);
+    EXPECT_DOUBLE_EQ (knobWithId (*editor, "Mix").getValue(), 0.25);
+    EXPECT_FALSE (toggleWithId (*editor, "Power").getToggleState());
+    EXPECT_TRUE (editor->isTimerRunning());
+}
+
+TEST_F (Editor, ControlOnAnIndexWithoutParameterStaysUnbound)
+{
+    for (const int index : { 11, 63, 64, -1 })
+    {
+        SCOPED_TRACE (index);
+        auto* knob = new QMA::Knob ("KnobBass_png", 101, { 100, 100, 86, 86 });
+        editor->addKnob (knob, index);
+        auto* toggle = new QMA::Toggle ("SwitchPower_png", { 10, 10, 44, 44 });
+        editor->addToggle (toggle, index);
+
+        EXPECT_EQ (editor->knobs.getLast(), knob);
+        EXPECT_EQ (editor->toggles.getLast(), toggle);
+        EXPECT_TRUE (knob->isVisible());
+        EXPECT_EQ (knob->getComponentID(), juce::String());
+        EXPECT_EQ (knob->getRange(), juce::Range<double> (0.0, 10.0));
+        EXPECT_EQ (editor->getControlParameterIndex (*knob), -1);
+        EXPECT_EQ (editor->getControlParameterIndex (*toggle), -1);
+
+        // Moving them changes no parameter.
+        juce::Array<float> before;
+        for (auto* p : processor->getParameters())
+            before.add (p->getValue());
+
+        knob->setValue (7.0, juce::sendNotificationSync);
+        toggle->setToggleState (!toggle->getToggleState(), juce::sendNotificationSync);
+
+        for (int i = 0; i < processor->getParameters().size(); ++i)
+            EXPECT_EQ (processor->getParameters()[i]->getValue(), before[i]) << i;
+    }
+}
