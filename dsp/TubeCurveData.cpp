@@ -5,6 +5,7 @@
 namespace QMA
 {
 
+// clang-format off
 const TubeCurve stage1Curves[6] = {
     { 0.0333333333,
       {
@@ -9800,5 +9801,6 @@ const TubeCurve stage4Curve =
           0.19940192056661443, 0.19590658989483739, 0.19247264509942802, 0.18909904160418578,
           0.18578475137373696, 0.18252876268760576, 0.17933007991638228, 0.17618772329999999,
       } };
+// clang-format on
 
 } // namespace QMA
