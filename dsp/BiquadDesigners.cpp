@@ -19,6 +19,15 @@ namespace
         out.a2 = a2 / a0;
     }
 
+    // 1 / |1 - r^2 + j r / Q|: the second-order low-pass prototype at r = w / W, the high-pass
+    // one at r = W / w.
+    double resonanceMagnitude (double r, double q) noexcept
+    {
+        const double a = r / q;
+        const double b = 1.0 - r * r;
+        return 1.0 / std::sqrt (a * a + b * b);
+    }
+
     // Matched peak: gain 1 at DC, the prototype's gain at f0 (up to 0.999 fs / 2) and at Nyquist.
     void designMatchedPeak (BiquadCoefficients& out, double fs, double f0, double q, double gain) noexcept
     {
@@ -107,12 +116,7 @@ namespace
     void designMatchedLowPass (BiquadCoefficients& out, double fs, double f0, double q, double gain) noexcept
     {
         const double w0 = 2.0 * pi * f0;
-        const auto magnitude = [w0, q] (double w) noexcept
-        {
-            const double a = w / (q * w0);
-            const double b = 1.0 - (w / w0) * (w / w0);
-            return 1.0 / std::sqrt (a * a + b * b);
-        };
+        const auto magnitude = [w0, q] (double w) noexcept { return resonanceMagnitude (w / w0, q); };
 
         const double la = fs / (f0 * q);
         const double lb = 2.0 - (0.7071067811865476 * fs / f0) * (0.7071067811865476 * fs / f0);
@@ -159,12 +163,7 @@ namespace
     void designMatchedHighPass (BiquadCoefficients& out, double fs, double f0, double q, double gain) noexcept
     {
         const double w0 = 2.0 * pi * f0;
-        const auto magnitude = [w0, q] (double w) noexcept
-        {
-            const double a = w0 / (q * w);
-            const double b = 1.0 - (w0 / w) * (w0 / w);
-            return 1.0 / std::sqrt (a * a + b * b);
-        };
+        const auto magnitude = [w0, q] (double w) noexcept { return resonanceMagnitude (w0 / w, q); };
 
         const double wl = std::min (w0, 0.85 * pi * fs);
         const double tW = std::tan (wl / (2.0 * fs));

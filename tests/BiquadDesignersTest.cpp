@@ -48,6 +48,12 @@ double highPassPrototype (double w, double w0, double q)
     return 1.0 / std::sqrt (a * a + b * b);
 }
 
+// One design request.
+struct Request
+{
+    double fs, f0, q, g;
+};
+
 BiquadCoefficients matched (int type, double fs, double f0, double q, double g)
 {
     BiquadCoefficients c;
@@ -194,15 +200,11 @@ TEST (BiquadDesigners, MatchedPeakFollowsThePrototypeWhereBilinearWouldWarp)
 {
     // Near the top of the band a bilinear peak would drop to 1 at Nyquist; the matched one keeps
     // the prototype's gain there and stays within about half a dB of it across the band.
-    struct Case
-    {
-        double fs, f0, q, g;
-    };
-    const Case cases[] = { { 44100.0, 150.0, 0.05, 3.9810717055349727 },
-                           { 44100.0, 700.0, 0.05, 3.9810717055349727 },
-                           { 176400.0, 400.0, 0.6, 15.848931924611133 },
-                           { 44100.0, 12000.0, 0.7, 4.0 },
-                           { 48000.0, 16000.0, 2.0, 2.0 } };
+    const Request cases[] = { { 44100.0, 150.0, 0.05, 3.9810717055349727 },
+                              { 44100.0, 700.0, 0.05, 3.9810717055349727 },
+                              { 176400.0, 400.0, 0.6, 15.848931924611133 },
+                              { 44100.0, 12000.0, 0.7, 4.0 },
+                              { 48000.0, 16000.0, 2.0, 2.0 } };
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.f0);
@@ -253,19 +255,15 @@ TEST (BiquadDesigners, MatchedPeakAboveTheBand)
 
 TEST (BiquadDesigners, MatchedHighShelf)
 {
-    struct Case
-    {
-        double fs, f0, q, g;
-    };
     // The 26 kHz output shelf at the raised rate and at base rates where 26 kHz is at or above
     // Nyquist; treble settings at the raised rate, cut gains designed as they stand.
-    const Case cases[] = { { 176400.0, 26000.0, 0.8, 3.162277660168379 },
-                           { 44100.0, 26000.0, 0.8, 3.162277660168379 },
-                           { 48000.0, 26000.0, 0.8, 3.162277660168379 },
-                           { 96000.0, 26000.0, 0.8, 3.162277660168379 },
-                           { 176400.0, 4500.0, 0.6, 10.0 },
-                           { 176400.0, 1000.0, 0.6, 3.0 },
-                           { 176400.0, 8000.0, 0.6, 0.25 } };
+    const Request cases[] = { { 176400.0, 26000.0, 0.8, 3.162277660168379 },
+                              { 44100.0, 26000.0, 0.8, 3.162277660168379 },
+                              { 48000.0, 26000.0, 0.8, 3.162277660168379 },
+                              { 96000.0, 26000.0, 0.8, 3.162277660168379 },
+                              { 176400.0, 4500.0, 0.6, 10.0 },
+                              { 176400.0, 1000.0, 0.6, 3.0 },
+                              { 176400.0, 8000.0, 0.6, 0.25 } };
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.fs);
@@ -298,15 +296,11 @@ TEST (BiquadDesigners, MatchedHighShelfAtUnityGainIsTransparent)
 
 TEST (BiquadDesigners, MatchedLowPass)
 {
-    struct Case
-    {
-        double fs, f0, q, g;
-    };
     // Both branches of the design: resonant (Q above 1/sqrt 2) and not.
-    const Case cases[] = { { 44100.0, 1000.0, 0.5, 1.0 },
-                           { 44100.0, 10000.0, 0.5, 2.0 },
-                           { 44100.0, 1000.0, 2.0, 1.0 },
-                           { 48000.0, 15000.0, 1.5, 0.5 } };
+    const Request cases[] = { { 44100.0, 1000.0, 0.5, 1.0 },
+                              { 44100.0, 10000.0, 0.5, 2.0 },
+                              { 44100.0, 1000.0, 2.0, 1.0 },
+                              { 48000.0, 15000.0, 1.5, 0.5 } };
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.f0);
@@ -349,14 +343,10 @@ TEST (BiquadDesigners, MatchedResonantLowPassKeepsThePrototypesPeak)
 
 TEST (BiquadDesigners, MatchedHighPassMatchesAtTheCornerAndTwoOctavesBelow)
 {
-    struct Case
-    {
-        double fs, f0, q, g;
-    };
-    const Case cases[] = { { 44100.0, 100.0, 0.7071, 1.0 },
-                           { 44100.0, 1000.0, 0.5, 2.0 },
-                           { 44100.0, 5000.0, 2.0, 1.5 },
-                           { 48000.0, 16000.0, 0.9, 1.0 } };
+    const Request cases[] = { { 44100.0, 100.0, 0.7071, 1.0 },
+                              { 44100.0, 1000.0, 0.5, 2.0 },
+                              { 44100.0, 5000.0, 2.0, 1.5 },
+                              { 48000.0, 16000.0, 0.9, 1.0 } };
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.f0);
