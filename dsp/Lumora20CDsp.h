@@ -1,23 +1,185 @@
 #pragma once
 
 #include "dsp/BaseDsp.h"
+#include "dsp/BiquadCoefficients.h"
+#include "dsp/DelayRing.h"
+
+#include <atomic>
+#include <cstdint>
 
 namespace QMA
 {
 
-// Placeholder engine: passes audio through until the valve model lands.
+/** Indexes of the engine's smoothed values (current[] follows target[] once per base sample with a
+    50 ms one-pole step). A coefficient set occupies five entries in BiquadCoefficients order. */
+namespace Smoothed
+{
+    enum : int
+    {
+        powerMix = 0,           // 1 Power on, 0 off: dry -> processed
+        polarity = 1,           // 1 "In", 0 "Out"; input times 2 x - 1
+        lineBlend = 2,          // 1 Line, 0 Mic
+        networkG = 3,           // input network state-variable filter: frequency coefficient
+        networkR = 4,           // damping
+        networkHighPassMix = 5, // output weights
+        networkBandPassMix = 6,
+        networkLowPassMix = 7,
+        mix = 8, // dry -> processed; 9..20 unused
+        outputLevel = 21,
+        interstageGain = 22,          // between the tone stack and stage 3
+        bassCoefficients = 23,        // 23..27
+        midCoefficients = 28,         // 28..32
+        trebleCoefficients = 33,      // 33..37
+        outputEq700Coefficients = 38, // 38..42
+        outputEq150Coefficients = 43, // 43..47
+        outputEq26kCoefficients = 48, // 48..52
+        tubeGain = 53,                // read from target[], never smoothed in use
+        switchRamp = 54,              // 54..61, one per channel: gates the switch countdown
+        outputFade = 62,              // processed-signal mute during a tube switch
+        count = 63
+    };
+}
+
+/** The valve preamplifier engine: input transformer, four valve stages with cathode feedback run at
+    up to four times the base rate, input network, tone stack, output equaliser and output
+    transformer, with a dry path delayed by the same 32 samples as the processed path.
+
+    Per-channel state lives in fixed arrays of maxChannels; memory is allocated only at construction
+    and in prepare(). The members are public so that tests can observe the model's internals.
+*/
 class Lumora20CDsp : public BaseDsp
 {
 public:
-    Lumora20CDsp() { latencySamples = 32; }
+    static constexpr int maxChannels = 8;
 
-    void prepare (double, int, int, int) override {}
-    void setParameter (int, float) override {}
-    void process (int, float**, float**) override {}
-    void process (int, double**, double**) override {}
-    void processBypassed (int, float**, float**) override {}
-    void processBypassed (int, double**, double**) override {}
-    double getMeterValue (int) override { return 0.0; }
+    Lumora20CDsp();
+    ~Lumora20CDsp() override;
+
+    Lumora20CDsp (const Lumora20CDsp&) = delete;
+    Lumora20CDsp& operator= (const Lumora20CDsp&) = delete;
+
+    void prepare (double newSampleRate, int newBlockSize, int newNumInputChannels, int newNumOutputChannels) override;
+    void setParameter (int index, float value) override;
+    void process (int numSamples, float** inputs, float** outputs) override;
+    void process (int numSamples, double** inputs, double** outputs) override;
+    void processBypassed (int numSamples, float** inputs, float** outputs) override;
+    void processBypassed (int numSamples, double** inputs, double** outputs) override;
+    double getMeterValue (int meterIndex) override;
+
+    /** Control values back to the parameter defaults, with their designs, and the tube switch armed. */
+    void initialiseDefaults() noexcept;
+    /** The Input pot's analog network, converted to the state-variable filter's targets 3..7. */
+    void designInputNetwork (float inputValue) noexcept;
+    /** Starts the mute / take-over / fade-in sequence on every channel. */
+    void armTubeSwitch() noexcept;
+    /** Counts channel c's switch sequence down and takes the pending tube and bias over. */
+    void stepTubeSwitch (int channel) noexcept;
+    /** Channel c's filter, transformer and bias states to the resting point of the active row. */
+    void loadOperatingPoint (int channel) noexcept;
+
+    // Control values
+    std::atomic<bool> powerOn{ false };
+    int tube = 0;
+    int bias = 0;
+    float micLine = 0.0f;
+    float bass = 0.0f, mid = 0.0f, treble = 0.0f, input = 0.0f, output = 0.0f;
+
+    // Smoothing
+    std::uint64_t numSmoothed = 0;
+    double smoothingCoefficient = 0.0;
+    double current[Smoothed::count]{};
+    double target[Smoothed::count]{};
+
+    // Rate
+    double inverseSampleRate = 0.0;
+    int oversamplingFactor = 0;
+
+    // Resampling: polyphase interpolation (row = sub-sample phase) and decimation FIRs
+    double interpolationTable[4][33]{};
+    double decimationTable[129]{};
+
+    // Transformers
+    double transformerInputGain = 0.0;
+    double transformerOutputGain = 0.0;
+    double transformerInputDrive = 0.0;
+    double transformerOutputDrive = 0.0;
+    double transformerLeak = 0.0;
+    double inputTransformerFlux[maxChannels]{};
+    double outputTransformerFlux[maxChannels]{};
+    BiquadCoefficients transformerHighPass{};
+    double inputTransformerState[maxChannels]{};
+    double outputTransformerState[maxChannels]{};
+
+    // Mode and switch
+    int lineMode = 0;
+    int activeBias = 0;
+    int activeTubeSlot = 0; // 2 x tube; curve index = activeTubeSlot + activeBias
+    int pendingBias = 0;
+    int pendingTubeSlot = 0;
+
+    // Output equaliser
+    double outputEq700State[maxChannels][2]{};
+    double outputEq150State[maxChannels][2]{};
+    double outputEq26kState[maxChannels][2]{};
+
+    // Stage 1
+    double stage1BiasCoefficient = 0.0;
+    double stage1BiasRatio = 0.0;
+    double stage1Bias[maxChannels]{};
+
+    // Input network
+    double lineNetworkState[maxChannels][2]{};
+    double micNetworkState[maxChannels][2]{};
+
+    // Tone stack
+    BiquadCoefficients couplingHighPass1{};
+    double couplingHighPass1State[maxChannels][2]{};
+    double bassState[maxChannels][2]{};
+    double midState[maxChannels][2]{};
+    double trebleState[maxChannels][2]{};
+    BiquadCoefficients couplingHighPass2{};
+    double couplingHighPass2State[maxChannels][2]{};
+    BiquadCoefficients couplingHighPass3{};
+    double couplingHighPass3State[maxChannels][2]{};
+    BiquadCoefficients couplingHighPass4{};
+    double couplingHighPass4State[maxChannels][2]{};
+
+    // Stages 3 and 4
+    double stage3Bias[maxChannels]{};
+    double stage3BiasRatio = 0.0;
+    double stage4Bias[maxChannels]{};
+    double stage4BiasRatio = 0.0;
+    double stage4BiasCoefficient = 0.0;
+
+    // Tube switch
+    bool switchPending[maxChannels]{};
+    int switchCountdown[maxChannels]{};
+
+    // Meter
+    BiquadCoefficients meterFilter{};
+    double meterHistory[4]{}; // x1, x2, y1, y2
+    std::atomic<double> meterValue{ 0.0 };
+
+    // Histories
+    DelayRing* interpolatorHistory = nullptr; // 33 base samples per channel
+    DelayRing* decimatorHistory = nullptr;    // 32 x OS + 1 sub-samples per channel
+    DelayRing* dryDelay = nullptr;            // 32 base samples per channel
+
+private:
+    void prepareFormat (double newSampleRate, int newBlockSize, int newNumInputChannels, int newNumOutputChannels);
+    void designResamplingFilters() noexcept;
+    void designBassShelf() noexcept;
+    void applyTreble (float value) noexcept;
+    void storeTarget (int index, const BiquadCoefficients& coefficients) noexcept;
+    int getNumProcessedChannels() const noexcept;
+    void stepMeter (double peak) noexcept;
+
+    template <int OS, typename Sample>
+    void processBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <typename Sample>
+    void processDispatch (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <typename Sample>
+    void bypassBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
 };
 
 } // namespace QMA

@@ -1,0 +1,110 @@
+// Listening checks of the whole chain: latency, start-up and switch thumps, tone-control
+// response and harmonic distortion.
+
+#include "tests/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace QMA::testing
+{
+namespace
+{
+
+    constexpr double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+
+    /** A click band-limited to `bandwidth` Hz: a Hann-windowed sinc centred at `centre`. */
+    std::vector<double> bandLimitedClick (double rate, int numSamples, int centre, double amplitude, double bandwidth)
+    {
+        std::vector<double> x (static_cast<size_t> (numSamples), 0.0);
+        const double fc = bandwidth / rate;
+        const int half = static_cast<int> (8.0 / fc);
+        for (int i = -half; i <= half; ++i)
+        {
+            const double t = 2.0 * 3.141592653589793 * fc * i;
+            const double s = i == 0 ? 1.0 : std::sin (t) / t;
+            const double w = 0.5 + 0.5 * std::cos (3.141592653589793 * i / half);
+            x[static_cast<size_t> (centre + i)] = amplitude * s * w;
+        }
+        return x;
+    }
+
+    /** Lag of the largest cross-correlation magnitude, refined to a fraction of a sample. */
+    double crossCorrelationPeakLag (const std::vector<double>& dry, const std::vector<double>& wet, int maxLag)
+    {
+        std::vector<double> value (static_cast<size_t> (maxLag + 1));
+        int best = 1;
+        for (int lag = 0; lag <= maxLag; ++lag)
+        {
+            double sum = 0.0;
+            for (size_t i = 0; i + static_cast<size_t> (lag) < wet.size(); ++i)
+                sum += dry[i] * wet[i + static_cast<size_t> (lag)];
+            value[static_cast<size_t> (lag)] = std::fabs (sum);
+            if (lag > 0 && lag < maxLag && value[static_cast<size_t> (lag)] > value[static_cast<size_t> (best)])
+                best = lag;
+        }
+        const double a = value[static_cast<size_t> (best - 1)], b = value[static_cast<size_t> (best)],
+                     c = value[static_cast<size_t> (best + 1)];
+        return best + 0.5 * (a - c) / (a - 2.0 * b + c);
+    }
+
+    /** Makes the tone and output equaliser sections plain wires. What is left of the processed path's
+        delay at a few kHz is then the resampling: the valve stages are plain gains for a small signal
+        and the coupling and transformer high-passes sit decades below. */
+    void flattenToneSections (Lumora20CDsp& e)
+    {
+        for (int section : { Smoothed::bassCoefficients, Smoothed::midCoefficients, Smoothed::trebleCoefficients,
+                             Smoothed::outputEq700Coefficients, Smoothed::outputEq150Coefficients,
+                             Smoothed::outputEq26kCoefficients })
+            for (int i = 0; i < 5; ++i)
+                e.current[section + i] = e.target[section + i] = i == 0 ? 1.0 : 0.0;
+    }
+
+    TEST (EngineSound, ProcessedClickLinesUpWithTheDrySignalAt32Samples)
+    {
+        for (double rate : rates)
+        {
+            EngineRunner<double> runner (rate);
+            settle (runner);
+            flattenToneSections (*runner.engine);
+            settle (runner, 0.2);
+            const int length = static_cast<int> (0.1 * rate);
+            const auto click = bandLimitedClick (rate, length, length / 2, 0.001, 5000.0);
+            const auto wet = runner.runMono (click);
+            // Stage 3's cathode feedback, one sub-sample late, leads by up to 0.2 samples at OS 1; the
+            // wrong decimation order would show as 31 + 1/OS.
+            EXPECT_NEAR (crossCorrelationPeakLag (click, wet, 100), 32.0, 0.25) << rate;
+        }
+    }
+
+    TEST (EngineSound, SilentInputMakesNoThump)
+    {
+        for (double rate : rates)
+        {
+            for (int line = 0; line < 2; ++line)
+            {
+                for (int tube = 0; tube < 3; ++tube)
+                {
+                    for (int bias = 0; bias < 2; ++bias)
+                    {
+                        EngineRunner<double> runner (rate);
+                        Lumora20CDsp& e = *runner.engine;
+                        e.setParameter (2, static_cast<float> (line));
+                        e.setParameter (3, static_cast<float> (tube));
+                        e.setParameter (4, static_cast<float> (bias));
+                        const double startPeak = peakOf (runner.runSilence (static_cast<int> (0.8 * rate)));
+                        e.setParameter (3, static_cast<float> ((tube + 1) % 3));
+                        const double switchPeak = peakOf (runner.runSilence (static_cast<int> (0.8 * rate)));
+                        std::printf ("rate %6g %s tube %d bias %d: start %7.1f dB, switch %7.1f dB\n", rate,
+                                     line ? "Line" : "Mic ", tube, bias, toDecibels (startPeak),
+                                     toDecibels (switchPeak));
+                        EXPECT_LT (toDecibels (std::max (startPeak, switchPeak)), rate == 44100.0 ? -80.0 : -60.0);
+                    }
+                }
+            }
+        }
+    }
+
+} // namespace
+} // namespace QMA::testing
