@@ -30,10 +30,19 @@ PresetManager::PresetManager (BaseProcessor& processorToUse)
     comboBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe6e6e6));
     comboBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffb0b0b0));
 
+    comboBox.setLookAndFeel (&look);
     addAndMakeVisible (comboBox);
 }
 
-PresetManager::~PresetManager() = default;
+PresetManager::~PresetManager()
+{
+    comboBox.setLookAndFeel (nullptr);
+}
+
+juce::Font PresetManager::SelectorLook::getComboBoxFont (juce::ComboBox& box)
+{
+    return juce::Font (juce::jmin (13.0f, static_cast<float> (box.getHeight()) * 0.7f));
+}
 
 void PresetManager::resized()
 {

@@ -20,6 +20,14 @@ public:
     juce::ComboBox comboBox;
 
 private:
+    /** JUCE's look with a smaller face, so that the program names fit the narrow box. */
+    struct SelectorLook : juce::LookAndFeel_V4
+    {
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+    };
+
+    SelectorLook look;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
 
