@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Opens the Standalone plug-in under a virtual display, waits for its window, writes a
 # screenshot of the editor, quits the program as Ctrl+C would and checks that it exits cleanly.
+# On the way it clicks like a user (real X input through XTEST): the product name brings the
+# About page up, a click on it sends it back, a right-button click on the art opens the
+# settings menu (so does one on the bottom bar, but not one on the About page), and a click on
+# the program selector opens its list.
 #   run_standalone.sh STANDALONE_PROGRAM SCREENSHOT.png
 # Exit status 77 (a skip for ctest) when xvfb-run or another tool is missing, or the program
 # was not built.
@@ -18,6 +22,10 @@ if [ -z "${LUMORA_INSIDE_XVFB:-}" ]; then
             exit $skip
         fi
     done
+    if ! python3 -c 'import ctypes.util, sys; sys.exit(0 if ctypes.util.find_library("Xtst") else 1)'; then
+        echo "SKIP: the XTEST client library (libXtst) is not installed"
+        exit $skip
+    fi
     if [ ! -x "$program" ]; then
         echo "SKIP: $program has not been built"
         exit $skip
@@ -79,8 +87,9 @@ kill -0 "$pid" 2> /dev/null || fail "the program exited while its window was ope
 # The editor fills the bottom 1280 x 379 inside JUCE's window frame (the title bar and a
 # notification bar may sit above it).
 frame=$(((width - 1280) / 2))
-python3 "$here/xwd_to_png.py" "$LUMORA_FBDIR/Xvfb_screen0" "$screenshot" \
-    "$((x + frame))" "$((y + height - frame - 379))" 1280 379
+ex=$((x + frame))
+ey=$((y + height - frame - 379))
+python3 "$here/xwd_to_png.py" "$LUMORA_FBDIR/Xvfb_screen0" "$screenshot" "$ex" "$ey" 1280 379
 python3 "$here/xwd_to_png.py" "$LUMORA_FBDIR/Xvfb_screen0" "${screenshot%.png}-window.png" \
     "$x" "$y" "$width" "$height" > /dev/null
 case $? in
@@ -88,6 +97,49 @@ case $? in
     2) fail "the screenshot is blank" ;;
     *) fail "no screenshot could be written" ;;
 esac
+
+screen="$LUMORA_FBDIR/Xvfb_screen0"
+cp "$screen" "$home/first.xwd"
+
+click() { python3 "$here/xinput.py" click "$((ex + $1))" "$((ey + $2))" "$3" || fail "no X input"; }
+menu_open() { xwininfo -root -tree 2> /dev/null | grep -q '^ *0x[0-9a-f]* "menu": '; }
+# Waits up to 3 s for a condition (a command) to hold.
+eventually()
+{
+    for _ in $(seq 1 30); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+label_differs() { ! python3 "$here/xinput.py" same "$home/first.xwd" "$screen" "$((ex + 1140))" "$((ey + 15))" 117 14; }
+editor_as_first() { python3 "$here/xinput.py" same "$home/first.xwd" "$screen" "$ex" "$ey" 1280 379; }
+menu_closed() { ! menu_open; }
+
+click 1057 280 1
+eventually label_differs || fail "a click on the product name did not bring up the About page"
+click 600 200 1
+eventually editor_as_first || fail "a click on the About page did not send it back"
+menu_open && fail "a left-button click on the art opened the settings menu"
+click 600 200 3
+eventually menu_open || fail "a right-button click on the art did not open the settings menu"
+python3 "$here/xinput.py" key Escape
+eventually menu_closed || fail "Escape did not close the settings menu"
+click 500 365 3
+eventually menu_open || fail "a right-button click on the bottom bar did not open the settings menu"
+python3 "$here/xinput.py" key Escape
+eventually menu_closed || fail "Escape did not close the settings menu"
+click 1057 280 1
+eventually label_differs || fail "a second click on the product name did not bring up the About page"
+click 300 300 3
+eventually editor_as_first || fail "a right-button click on the About page did not send it back"
+sleep 0.3
+menu_open && fail "a right-button click on the About page opened the settings menu"
+click 840 361 1
+eventually menu_open || fail "a click on the program selector did not open its list"
+python3 "$here/xinput.py" key Escape
+eventually menu_closed || fail "Escape did not close the program list"
+echo "About page, settings menu and program list answer the mouse"
 
 # JUCE quits its application on SIGINT.
 kill -INT "$pid"
