@@ -16,10 +16,10 @@ namespace
     const juce::Identifier valueProperty ("value");
     const juce::Identifier paramType ("PARAM");
 
-    // Our own state is 13 elements deep at most 2 levels; the XML reader and the tree conversions
-    // recurse once per level, so a chunk with far more tags than any state we write could exhaust
-    // the host thread's stack. The count of '<' bounds both the depth and the element count.
-    constexpr int maxTagsInChunk = 1024;
+    // A state we write has 13 tags, two levels deep. The XML reader and the tree conversions
+    // recurse once per level, so a chunk of deeply nested tags could exhaust a host thread's
+    // stack; the count of '<' bounds the depth and the number of elements.
+    constexpr int maxTagsInChunk = 256;
 
     /** The text that AudioProcessor::getXmlFromBinary would parse, or an empty string when it
         would not parse anything. */
@@ -382,7 +382,10 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (!isSafeToParse (chunkText (data, sizeInBytes)))
+    // An empty text (no data, a bad header, a zero byte first) parses to nothing anyway.
+    const auto text = chunkText (data, sizeInBytes);
+
+    if (text.isEmpty() || !isSafeToParse (text))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
