@@ -28,6 +28,24 @@ namespace
 
         return processor.parameterIds[parameterIndex];
     }
+
+    /** Makes control a visible child of editor, hands it to its owning list, gives it the ID of
+        the parameter at parameterIndex and binds it to that parameter (an unknown ID leaves the
+        attachment empty and the control unbound). */
+    template <typename Control, typename Attachment>
+    void registerControl (BaseEditor& editor, Control* control, int parameterIndex, juce::OwnedArray<Control>& controls,
+                          juce::OwnedArray<Attachment>& attachments)
+    {
+        jassert (control != nullptr);
+
+        if (control == nullptr)
+            return;
+
+        editor.addAndMakeVisible (control);
+        controls.add (control);
+        control->setComponentID (parameterIdAt (editor.baseProcessor, parameterIndex));
+        attachments.add (new Attachment (editor.baseProcessor.valueTreeState, control->getComponentID(), *control));
+    }
 } // namespace
 
 BaseEditor::BaseEditor (BaseProcessor& processorToUse)
@@ -134,30 +152,12 @@ void BaseEditor::timerCallback()
 
 void BaseEditor::addKnob (Knob* knob, int parameterIndex)
 {
-    jassert (knob != nullptr);
-
-    if (knob == nullptr)
-        return;
-
-    addAndMakeVisible (knob);
-    knobs.add (knob);
-    knob->setComponentID (parameterIdAt (baseProcessor, parameterIndex));
-    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (baseProcessor.valueTreeState,
-                                                                                     knob->getComponentID(), *knob));
+    registerControl (*this, knob, parameterIndex, knobs, sliderAttachments);
 }
 
 void BaseEditor::addToggle (Toggle* toggle, int parameterIndex)
 {
-    jassert (toggle != nullptr);
-
-    if (toggle == nullptr)
-        return;
-
-    addAndMakeVisible (toggle);
-    toggles.add (toggle);
-    toggle->setComponentID (parameterIdAt (baseProcessor, parameterIndex));
-    buttonAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (
-        baseProcessor.valueTreeState, toggle->getComponentID(), *toggle));
+    registerControl (*this, toggle, parameterIndex, toggles, buttonAttachments);
 }
 
 } // namespace QMA

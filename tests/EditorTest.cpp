@@ -11,24 +11,24 @@ namespace
 {
 using Editor = EditorFixture;
 
+template <typename Control> Control& controlWithId (const juce::OwnedArray<Control>& controls, const juce::String& id)
+{
+    for (auto* control : controls)
+        if (control->getComponentID() == id)
+            return *control;
+
+    ADD_FAILURE() << "no control " << id;
+    return *controls.getFirst();
+}
+
 QMA::Knob& knobWithId (QMA::BaseEditor& editor, const juce::String& id)
 {
-    for (auto* knob : editor.knobs)
-        if (knob->getComponentID() == id)
-            return *knob;
-
-    ADD_FAILURE() << "no knob " << id;
-    return *editor.knobs.getFirst();
+    return controlWithId (editor.knobs, id);
 }
 
 QMA::Toggle& toggleWithId (QMA::BaseEditor& editor, const juce::String& id)
 {
-    for (auto* toggle : editor.toggles)
-        if (toggle->getComponentID() == id)
-            return *toggle;
-
-    ADD_FAILURE() << "no toggle " << id;
-    return *editor.toggles.getFirst();
+    return controlWithId (editor.toggles, id);
 }
 } // namespace
 
