@@ -46,7 +46,7 @@ protected:
     }
 
     /** Runs the tool; args are split at blanks except inside double quotes. */
-    int run (const juce::String& commandLine)
+    int run (const juce::String& commandLine, bool errIsTerminal = false)
     {
         juce::StringArray args;
         args.addTokens (commandLine, " ", "\"");
@@ -59,7 +59,7 @@ protected:
         }
         out.str ({});
         err.str ({});
-        return LumoraHostTool::run (args, out, err);
+        return LumoraHostTool::run (args, out, err, errIsTerminal);
     }
 
     juce::StringArray files() const
@@ -240,6 +240,24 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         }
         EXPECT_EQ (files(), before);
     }
+}
+
+TEST_F (HostTool, ProgressGoesToATerminalOrForALongFile)
+{
+    writeWav ("long.wav", 1, 8000.0, 80800, 16); // just over ten seconds
+
+    ASSERT_EQ (run ("render @long.wav @out.wav --block 4096"), 0) << err.str();
+    juce::StringArray lines;
+    lines.addLines (juce::String (err.str()).trimEnd());
+    ASSERT_EQ (lines.size(), 10) << err.str();
+    EXPECT_EQ (lines[0], "rendering 10%");
+    EXPECT_EQ (lines[9], "rendering 100%");
+
+    // A terminal gets one self-overwriting line even for a short file, cleared at the end.
+    ASSERT_EQ (run ("render @mono.wav @out.wav --block 1000", true), 0) << err.str();
+    const juce::String counting (err.str());
+    EXPECT_TRUE (counting.startsWith ("\rrendering 33%\rrendering 66%\rrendering 100%")) << counting;
+    EXPECT_FALSE (counting.containsChar ('\n'));
 }
 
 TEST_F (HostTool, DescribeListsComponentsParametersProgramsAndLatency)

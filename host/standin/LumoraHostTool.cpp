@@ -433,8 +433,12 @@ namespace
         Levels inLevels, outLevels;
 
         const auto total = reader->lengthInSamples;
-        const bool showProgress = errIsTerminal && (double)total / sampleRate > LumoraHostTool::progressMinimumSeconds;
-        int shownPercent = -1;
+        // A terminal sees one line that counts up; a log sees a line per tenth, and only for a
+        // long file.
+        const bool isLong = (double)total / sampleRate > LumoraHostTool::progressMinimumSeconds;
+        const bool showProgress = errIsTerminal || isLong;
+        const int progressStep = errIsTerminal ? 1 : 10;
+        int shownPercent = 0;
 
         for (juce::int64 position = 0; position < total; position += block)
         {
@@ -453,13 +457,16 @@ namespace
                 fail ("cannot write " + options.output.getFullPathName());
 
             const int percent = (int)((position + n) * 100 / total);
-            if (showProgress && percent != shownPercent)
+            if (showProgress && percent >= shownPercent + progressStep)
             {
-                shownPercent = percent;
-                err << "\rrendering " << percent << "%" << std::flush;
+                shownPercent = percent - percent % progressStep;
+                if (errIsTerminal)
+                    err << "\rrendering " << percent << "%" << std::flush;
+                else
+                    err << "rendering " << shownPercent << "%" << std::endl;
             }
         }
-        if (showProgress)
+        if (showProgress && errIsTerminal)
             err << "\r              \r" << std::flush;
 
         if (!writer->flush())

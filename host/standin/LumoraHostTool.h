@@ -15,7 +15,7 @@ public:
         each) and progress to err. Returns the process exit code: 0 on success. */
     static int run (const juce::StringArray& args, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 
-    /** Files longer than this many seconds show progress on a terminal. */
+    /** Files longer than this many seconds show progress even when err is not a terminal. */
     static constexpr double progressMinimumSeconds = 10.0;
 
     /** Largest --block value. */
