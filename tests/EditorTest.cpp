@@ -363,3 +363,33 @@ TEST_F (Editor, ControlOnAnIndexWithoutParameterStaysUnbound)
             EXPECT_EQ (processor->getParameters()[i]->getValue(), before[i]) << i;
     }
 }
+
+TEST_F (Editor, BottomBarIsBlackAroundItsItems)
+{
+    // Drawn over red, so that only the editor's own painting can make the bar black.
+    juce::Image snapshot (juce::Image::RGB, editor->getWidth(), editor->getHeight(), false);
+    {
+        juce::Graphics g (snapshot);
+        g.fillAll (juce::Colours::red);
+        editor->paintEntireComponent (g, true);
+    }
+
+    // Between the banner, the program selector and the gear, and below the art's edge.
+    for (const auto& point : { juce::Point<int> (180, 355), juce::Point<int> (500, 365), juce::Point<int> (1100, 378),
+                               juce::Point<int> (1270, 360), juce::Point<int> (1, 351) })
+        EXPECT_EQ (snapshot.getPixelAt (point.x, point.y).withAlpha (1.0f), juce::Colours::black) << point.toString();
+
+    // The banner, the selector and the gear draw over it.
+    for (auto* item : std::initializer_list<juce::Component*>{ &editor->bannerButton, &editor->presetManager,
+                                                               &editor->settingsButton })
+    {
+        bool drawn = false;
+        const auto area = item->getBounds();
+
+        for (int y = area.getY(); y < area.getBottom() && !drawn; ++y)
+            for (int x = area.getX(); x < area.getRight() && !drawn; ++x)
+                drawn = snapshot.getPixelAt (x, y).withAlpha (1.0f) != juce::Colours::black;
+
+        EXPECT_TRUE (drawn) << item->getName();
+    }
+}

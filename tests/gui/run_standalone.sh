@@ -131,6 +131,9 @@ python3 "$here/xinput.py" key Escape
 eventually menu_closed || fail "Escape did not close the settings menu"
 click 1057 280 1
 eventually label_differs || fail "a second click on the product name did not bring up the About page"
+click 1190 22 1
+sleep 0.5
+label_differs || fail "a click on the version label sent the About page back"
 click 300 300 3
 eventually editor_as_first || fail "a right-button click on the About page did not send it back"
 sleep 0.3
@@ -151,6 +154,7 @@ kill -0 "$pid" 2> /dev/null && fail "the program did not quit within 10 s"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
+grep -q "Leaked objects" "$log" && fail "the program reported leaked objects"
 
 echo "PASS: window shown, screenshot in $screenshot, clean exit"
 rm -rf "$home"
