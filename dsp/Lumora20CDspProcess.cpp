@@ -4,7 +4,9 @@
 
 #include "dsp/ValveTables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace QMA
 {
@@ -24,8 +26,9 @@ namespace
     {
         constexpr double last = TubeCurve::numSamples - 1;
         const double r = x * curve.scale + 0.5;
-        double position = r > 1.0 ? last : r * last;
-        position = r >= 0.0 ? position : 0.0;
+        // r above 1 gives r * last at or above last, r below 0 a negative product, so the clamp
+        // of the product equals the clamp of r; std::max puts a NaN at 0.
+        const double position = std::max (0.0, std::min (r * last, last));
         const int k = static_cast<int> (position);
         const int j = k < TubeCurve::numSamples - 2 ? k : TubeCurve::numSamples - 2;
         const double f = position - static_cast<double> (k);
@@ -82,6 +85,8 @@ template <int OS, typename Sample>
 void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     constexpr int order = 32 * OS;
+    constexpr int decimatorLength = order + 1;
+    constexpr int interpolatorLength = 33;
     const int numChannels = getNumProcessedChannels();
 
     Sample* in[maxChannels];
@@ -93,21 +98,57 @@ void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* 
     }
 
     double dry[maxChannels];
-    alignas (32) double subIn[maxChannels][OS];
-    alignas (32) double subOut[maxChannels][OS];
+    double subIn[maxChannels][OS];
+    double subOut[maxChannels][OS];
+    double decimated[maxChannels];
 
     DelayRing& dryRing = *dryDelay;
     DelayRing& interpolatorRing = *interpolatorHistory;
     DelayRing& decimatorRing = *decimatorHistory;
 
+    // Fixed for the whole block (only prepare() changes them); held in locals so that the
+    // compiler need not reload them after every state store.
+    const BiquadCoefficients hp1 = couplingHighPass1, hp2 = couplingHighPass2, hp3 = couplingHighPass3,
+                             hp4 = couplingHighPass4, transformerHp = transformerHighPass;
+    const double bias1Coefficient = stage1BiasCoefficient, bias1Ratio = stage1BiasRatio;
+    const double bias3Ratio = stage3BiasRatio;
+    const double bias4Coefficient = stage4BiasCoefficient, bias4Ratio = stage4BiasRatio;
+    const double inverseRate = inverseSampleRate, leak = transformerLeak;
+
+    // The interpolation taps tap-major, so that the OS phases of one tap are adjacent.
+    alignas (16) double interpolationTaps[interpolatorLength][OS];
+    for (int j = 0; j < interpolatorLength; ++j)
+        for (int l = 0; l < OS; ++l)
+            interpolationTaps[j][l] = interpolationTable[l][j];
+
+    // Interpolation of channels c0 .. c0 + G - 1 side by side: G x OS independent sums, each
+    // adding its taps newest first.
+    const auto interpolateGroup = [&] (auto groupSize, int c0)
+    {
+        constexpr int G = decltype (groupSize)::value;
+        const double* newest[G];
+        for (int k = 0; k < G; ++k)
+            newest[k] = interpolatorRing.buffers[c0 + k] + interpolatorRing.writeIndexes[c0 + k] + interpolatorLength;
+
+        double sum[G][OS]{};
+        for (int j = 0; j < interpolatorLength; ++j)
+            for (int k = 0; k < G; ++k)
+                for (int l = 0; l < OS; ++l)
+                    sum[k][l] += interpolationTaps[j][l] * newest[k][-j];
+
+        for (int k = 0; k < G; ++k)
+            for (int l = 0; l < OS; ++l)
+                subIn[c0 + k][l] = sum[k][l];
+    };
+
     for (int n = 0; n < numSamples; ++n)
     {
         // 1. Smoothing
-        const double k = smoothingCoefficient;
+        const double smoothing = smoothingCoefficient;
         for (std::uint64_t i = 0; i < numSmoothed; ++i)
-            current[i] = (target[i] - current[i]) * k + current[i];
+            current[i] = (target[i] - current[i]) * smoothing + current[i];
 
-        // 3. Input stage: dry delay, polarity, input transformer, interpolation.
+        // 3. Input stage: dry delay, polarity, input transformer, then interpolation.
         const double polarity = current[Smoothed::polarity];
         const double lineBlend = current[Smoothed::lineBlend];
         for (int c = 0; c < numChannels; ++c)
@@ -117,116 +158,206 @@ void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* 
             pushDelayRing (dryRing, c, x);
 
             const double p = (x + x) * polarity - x;
-            double o = runTransformer (transformerHighPass, inputTransformerFlux[c], inputTransformerState[c], p,
-                                       inverseSampleRate, transformerInputDrive, transformerLeak);
+            double o = runTransformer (transformerHp, inputTransformerFlux[c], inputTransformerState[c], p, inverseRate,
+                                       transformerInputDrive, leak);
             o = o * transformerInputGain;
             const double u = ((p - o) * lineBlend + o) * resamplingScale;
 
             double* const h = interpolatorRing.buffers[c];
-            int& w = interpolatorRing.writeIndexes[c];
+            const int w = interpolatorRing.writeIndexes[c];
             h[w] = u;
-            h[w + 33] = u;
-            const double* const newest = h + w + 33;
-            double sum[OS]{};
-            for (int j = 0; j < 33; ++j)
-                for (int l = 0; l < OS; ++l)
-                    sum[l] += interpolationTable[l][j] * newest[-j];
-            for (int l = 0; l < OS; ++l)
-                subIn[c][l] = sum[l];
-            if (++w == 33)
+            h[w + interpolatorLength] = u;
+        }
+
+        int c0 = 0;
+        for (; c0 + 2 <= numChannels; c0 += 2)
+            interpolateGroup (std::integral_constant<int, 2>(), c0);
+        if (c0 < numChannels)
+            interpolateGroup (std::integral_constant<int, 1>(), c0);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            int& w = interpolatorRing.writeIndexes[c];
+            if (++w == interpolatorLength)
                 w = 0;
         }
 
-        // 4. Valve stages at the raised rate.
+        // 4. Valve stages at the raised rate, channels side by side. Each channel's decimation
+        // sum (over the history before this sample's sub-samples enter it) runs in the same loop,
+        // its terms still added in tap order, so that its long chain of additions overlaps the
+        // stages' work.
+        const double g = current[Smoothed::networkG];
+        const double twoR = 2.0 * current[Smoothed::networkR];
+        const double networkD = twoR * g + (g * g + 1.0);
+        const double hpMix = current[Smoothed::networkHighPassMix];
+        const double bpMix = current[Smoothed::networkBandPassMix];
+        const double lpMix = current[Smoothed::networkLowPassMix];
+        double bassK[5], midK[5], trebleK[5];
+        for (int i = 0; i < 5; ++i)
         {
-            const double g = current[Smoothed::networkG];
-            const double twoR = 2.0 * current[Smoothed::networkR];
-            const double networkD = twoR * g + (g * g + 1.0);
-            const double hpMix = current[Smoothed::networkHighPassMix];
-            const double bpMix = current[Smoothed::networkBandPassMix];
-            const double lpMix = current[Smoothed::networkLowPassMix];
-            const double* const bassK = current + Smoothed::bassCoefficients;
-            const double* const midK = current + Smoothed::midCoefficients;
-            const double* const trebleK = current + Smoothed::trebleCoefficients;
-            const double interstage = current[Smoothed::interstageGain];
-            const double level = current[Smoothed::outputLevel];
-            const double tubeG = target[Smoothed::tubeGain];
-            const int curveIndex = activeTubeSlot + activeBias;
-            const TubeCurve& t1 = stage1Curves[curveIndex];
-            const TubeCurve& t2 = stage2Curves[curveIndex];
-            const TubeCurve& t3 = stage3Curves[curveIndex];
-            const TubeCurve& t4 = stage4Curve;
-            const double t2Zero = t2.samples[1023] + (t2.samples[1024] - t2.samples[1023]) * 0.5;
-            const double b1 = stage1Supply[activeBias];
-            const double b3 = stage3Supply[activeBias];
-
-            for (int c = 0; c < numChannels; ++c)
-            {
-                double bias1 = stage1Bias[c];
-                double bias3 = stage3Bias[c];
-                double bias4 = stage4Bias[c];
-
-                for (int l = 0; l < OS; ++l)
-                {
-                    const double s = subIn[c][l];
-
-                    const double y1 = lookUp (t1, s - bias1) * tubeG;
-                    bias1 = ((b1 - y1) * stage1BiasRatio - bias1) * stage1BiasCoefficient + bias1;
-
-                    const double lineOut =
-                        runNetwork (lineNetworkState[c], s * -plus6dB, g, twoR, networkD, hpMix, bpMix, lpMix);
-                    const double micOut = runNetwork (micNetworkState[c], (y1 * micNetworkFeed) * plus6dB, g, twoR,
-                                                      networkD, hpMix, bpMix, lpMix);
-                    const double v = micOut + (lineOut - micOut) * lineBlend;
-
-                    double z = (lookUp (t2, v) - t2Zero) * tubeG * minus8dB;
-                    z = runFirstOrder (couplingHighPass1, couplingHighPass1State[c][0], z);
-                    z = runSection (bassK, bassState[c], z);
-                    z = runSection (midK, midState[c], z);
-                    z = runSection (trebleK, trebleState[c], z);
-                    z = z * interstage;
-                    z = runFirstOrder (couplingHighPass2, couplingHighPass2State[c][0], z);
-
-                    const double y3 = lookUp (t3, z - bias3) * tubeG;
-                    bias3 = (b3 - y3) * stage3BiasRatio;
-
-                    const double z4 = runFirstOrder (couplingHighPass3, couplingHighPass3State[c][0], y3);
-                    const double y4 = lookUp (t4, z4 - bias4) * tubeG;
-                    bias4 = ((stage4Supply - y4) * stage4BiasRatio - bias4) * stage4BiasCoefficient + bias4;
-
-                    subOut[c][l] =
-                        runFirstOrder (couplingHighPass4, couplingHighPass4State[c][0], y4 * stage4OutputScale) * level;
-                }
-
-                stage1Bias[c] = bias1;
-                stage3Bias[c] = bias3;
-                stage4Bias[c] = bias4;
-            }
+            bassK[i] = current[Smoothed::bassCoefficients + i];
+            midK[i] = current[Smoothed::midCoefficients + i];
+            trebleK[i] = current[Smoothed::trebleCoefficients + i];
         }
+        const double interstage = current[Smoothed::interstageGain];
+        const double level = current[Smoothed::outputLevel];
+        const double tubeG = target[Smoothed::tubeGain];
+        const int curveIndex = activeTubeSlot + activeBias;
+        const TubeCurve& t1 = stage1Curves[curveIndex];
+        const TubeCurve& t2 = stage2Curves[curveIndex];
+        const TubeCurve& t3 = stage3Curves[curveIndex];
+        const TubeCurve& t4 = stage4Curve;
+        const double t2Zero = t2.samples[1023] + (t2.samples[1024] - t2.samples[1023]) * 0.5;
+        const double supply1 = stage1Supply[activeBias];
+        const double supply3 = stage3Supply[activeBias];
 
-        // 5. Output stage.
+        const auto runValveGroup = [&] (auto groupSize, int first)
+        {
+            constexpr int G = decltype (groupSize)::value;
+            double bias1[G], bias3[G], bias4[G], line[G][2], mic[G][2], hp1s[G], bassS[G][2], midS[G][2], trebleS[G][2],
+                hp2s[G], hp3s[G], hp4s[G], decimation[G];
+            const double* history[G];
+
+            for (int k = 0; k < G; ++k)
+            {
+                const int c = first + k;
+                bias1[k] = stage1Bias[c];
+                bias3[k] = stage3Bias[c];
+                bias4[k] = stage4Bias[c];
+                hp1s[k] = couplingHighPass1State[c][0];
+                hp2s[k] = couplingHighPass2State[c][0];
+                hp3s[k] = couplingHighPass3State[c][0];
+                hp4s[k] = couplingHighPass4State[c][0];
+                for (int i = 0; i < 2; ++i)
+                {
+                    line[k][i] = lineNetworkState[c][i];
+                    mic[k][i] = micNetworkState[c][i];
+                    bassS[k][i] = bassState[c][i];
+                    midS[k][i] = midState[c][i];
+                    trebleS[k][i] = trebleState[c][i];
+                }
+                history[k] = decimatorRing.buffers[c] + decimatorRing.writeIndexes[c] + decimatorLength;
+                decimation[k] = 0.0;
+            }
+
+            // Stage by stage over the sub-samples: each stage's state still advances sub-sample by
+            // sub-sample, but the next stage can start on the first sub-sample while this one works
+            // on the later ones.
+            const auto decimate = [&] (int fromTap, int toTap)
+            {
+                for (int j = fromTap; j < toTap; ++j)
+                    for (int k = 0; k < G; ++k)
+                        decimation[k] += decimationTable[j] * history[k][-j];
+            };
+            constexpr int chunk = (order + 1) / 4;
+
+            double y1[G][OS], v[G][OS], z[G][OS];
+            for (int l = 0; l < OS; ++l)
+            {
+                for (int k = 0; k < G; ++k)
+                {
+                    y1[k][l] = lookUp (t1, subIn[first + k][l] - bias1[k]) * tubeG;
+                    bias1[k] = ((supply1 - y1[k][l]) * bias1Ratio - bias1[k]) * bias1Coefficient + bias1[k];
+                }
+            }
+
+            for (int l = 0; l < OS; ++l)
+            {
+                for (int k = 0; k < G; ++k)
+                {
+                    const double lineOut =
+                        runNetwork (line[k], subIn[first + k][l] * -plus6dB, g, twoR, networkD, hpMix, bpMix, lpMix);
+                    const double micOut = runNetwork (mic[k], (y1[k][l] * micNetworkFeed) * plus6dB, g, twoR, networkD,
+                                                      hpMix, bpMix, lpMix);
+                    v[k][l] = micOut + (lineOut - micOut) * lineBlend;
+                }
+            }
+            decimate (0, chunk);
+
+            for (int l = 0; l < OS; ++l)
+                for (int k = 0; k < G; ++k)
+                    z[k][l] = (lookUp (t2, v[k][l]) - t2Zero) * tubeG * minus8dB;
+
+            for (int l = 0; l < OS; ++l)
+            {
+                for (int k = 0; k < G; ++k)
+                {
+                    double x = runFirstOrder (hp1, hp1s[k], z[k][l]);
+                    x = runSection (bassK, bassS[k], x);
+                    x = runSection (midK, midS[k], x);
+                    x = runSection (trebleK, trebleS[k], x);
+                    x = x * interstage;
+                    z[k][l] = runFirstOrder (hp2, hp2s[k], x);
+                }
+            }
+            decimate (chunk, 2 * chunk);
+
+            for (int l = 0; l < OS; ++l)
+            {
+                for (int k = 0; k < G; ++k)
+                {
+                    const double y3 = lookUp (t3, z[k][l] - bias3[k]) * tubeG;
+                    bias3[k] = (supply3 - y3) * bias3Ratio;
+                    z[k][l] = runFirstOrder (hp3, hp3s[k], y3);
+                }
+            }
+            decimate (2 * chunk, 3 * chunk);
+
+            for (int l = 0; l < OS; ++l)
+            {
+                for (int k = 0; k < G; ++k)
+                {
+                    const double y4 = lookUp (t4, z[k][l] - bias4[k]) * tubeG;
+                    bias4[k] = ((stage4Supply - y4) * bias4Ratio - bias4[k]) * bias4Coefficient + bias4[k];
+                    subOut[first + k][l] = runFirstOrder (hp4, hp4s[k], y4 * stage4OutputScale) * level;
+                }
+            }
+            decimate (3 * chunk, order + 1);
+
+            for (int k = 0; k < G; ++k)
+            {
+                const int c = first + k;
+                decimated[c] = decimation[k];
+                stage1Bias[c] = bias1[k];
+                stage3Bias[c] = bias3[k];
+                stage4Bias[c] = bias4[k];
+                couplingHighPass1State[c][0] = hp1s[k];
+                couplingHighPass2State[c][0] = hp2s[k];
+                couplingHighPass3State[c][0] = hp3s[k];
+                couplingHighPass4State[c][0] = hp4s[k];
+                for (int i = 0; i < 2; ++i)
+                {
+                    lineNetworkState[c][i] = line[k][i];
+                    micNetworkState[c][i] = mic[k][i];
+                    bassState[c][i] = bassS[k][i];
+                    midState[c][i] = midS[k][i];
+                    trebleState[c][i] = trebleS[k][i];
+                }
+            }
+        };
+
+        c0 = 0;
+        for (; c0 + 2 <= numChannels; c0 += 2)
+            runValveGroup (std::integral_constant<int, 2>(), c0);
+        if (c0 < numChannels)
+            runValveGroup (std::integral_constant<int, 1>(), c0);
+
+        // 5. Output stage, channel by channel: a tube switch on one channel is seen by the next.
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
-            // Decimation reads the history before this sample's sub-samples enter it, so that
-            // interpolation and decimation together delay by exactly 32 base samples.
-            double* const hist = decimatorRing.buffers[c];
-            const double* const g = hist + decimatorRing.writeIndexes[c] + order + 1;
-            double d = 0.0;
-            for (int j = 0; j <= order; ++j)
-                d += decimationTable[j] * g[-j];
             for (int l = 0; l < OS; ++l)
                 pushDelayRing (decimatorRing, c, subOut[c][l]);
 
-            d = d / resamplingScale;
+            const double d = decimated[c] / resamplingScale;
 
             const double a = runSection (current + Smoothed::outputEq700Coefficients, outputEq700State[c], d);
             const double pMid = runSection (current + Smoothed::outputEq150Coefficients, outputEq150State[c], d);
             const double b = runSection (current + Smoothed::outputEq26kCoefficients, outputEq26kState[c], pMid);
             const double y = minus8dB * b + (plus4dB * a - minus8dB * b) * current[Smoothed::lineBlend];
 
-            double wet = runTransformer (transformerHighPass, outputTransformerFlux[c], outputTransformerState[c], y,
-                                         inverseSampleRate, transformerOutputDrive, transformerLeak);
+            double wet = runTransformer (transformerHp, outputTransformerFlux[c], outputTransformerState[c], y,
+                                         inverseRate, transformerOutputDrive, leak);
             wet = wet * transformerOutputGain;
             wet = (wet - dry[c]) * current[Smoothed::mix] + dry[c];
 

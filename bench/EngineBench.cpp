@@ -1,0 +1,129 @@
+// Cost of the sound engine and of the processor's block, per sample and as a real-time factor.
+
+#include "dsp/Lumora20CDsp.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+
+/** Arguments: rate (Hz), channels, block size, 1 for double samples. */
+void addCases (benchmark::internal::Benchmark* b)
+{
+    for (int rate : { 44100, 48000, 96000, 192000 })
+        for (int channels : { 1, 2 })
+            for (int block : { 32, 512 })
+                for (int precision : { 0, 1 })
+                    b->Args ({ rate, channels, block, precision });
+    b->ArgNames ({ "rate", "ch", "block", "double" });
+}
+
+template <typename Sample> void fillNoise (std::vector<std::vector<Sample>>& channels)
+{
+    juce::Random random (42);
+    for (auto& channel : channels)
+        for (auto& x : channel)
+            x = static_cast<Sample> (0.1 * (random.nextDouble() - 0.5));
+}
+
+void setCounters (benchmark::State& state, double rate, int channels, int block)
+{
+    const double samples = static_cast<double> (state.iterations()) * block;
+    state.SetItemsProcessed (static_cast<int64_t> (samples * channels));
+    // Seconds of audio per block, divided by the time per block, is the real-time factor.
+    state.counters["ns_per_sample"] =
+        benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsRate);
+}
+
+template <typename Sample> void runEngine (benchmark::State& state)
+{
+    const double rate = static_cast<double> (state.range (0));
+    const int channels = static_cast<int> (state.range (1));
+    const int block = static_cast<int> (state.range (2));
+
+    QMA::Lumora20CDsp engine;
+    engine.prepare (rate, block, channels, channels);
+    std::vector<std::vector<Sample>> signal (static_cast<size_t> (channels),
+                                             std::vector<Sample> (static_cast<size_t> (block)));
+    std::vector<Sample*> pointers;
+    for (auto& channel : signal)
+        pointers.push_back (channel.data());
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillNoise (signal);
+        state.ResumeTiming();
+        engine.process (block, pointers.data(), pointers.data());
+        benchmark::DoNotOptimize (signal[0][0]);
+    }
+    setCounters (state, rate, channels, block);
+}
+
+void engineBlock (benchmark::State& state)
+{
+    if (state.range (3) != 0)
+        runEngine<double> (state);
+    else
+        runEngine<float> (state);
+}
+
+template <typename Sample> void runProcessor (benchmark::State& state)
+{
+    const double rate = static_cast<double> (state.range (0));
+    const int channels = static_cast<int> (state.range (1));
+    const int block = static_cast<int> (state.range (2));
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout buses;
+    buses.inputBuses.add (layout);
+    buses.outputBuses.add (layout);
+    processor->setBusesLayout (buses);
+    processor->setProcessingPrecision (sizeof (Sample) == 8 ? juce::AudioProcessor::doublePrecision
+                                                            : juce::AudioProcessor::singlePrecision);
+    processor->prepareToPlay (rate, block);
+
+    juce::AudioBuffer<Sample> buffer (channels, block);
+    juce::MidiBuffer midi;
+    std::vector<std::vector<Sample>> noise (static_cast<size_t> (channels),
+                                            std::vector<Sample> (static_cast<size_t> (block)));
+    fillNoise (noise);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom (c, 0, noise[static_cast<size_t> (c)].data(), block);
+        state.ResumeTiming();
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+    }
+    processor->releaseResources();
+    setCounters (state, rate, channels, block);
+}
+
+void processorBlock (benchmark::State& state)
+{
+    if (state.range (3) != 0)
+        runProcessor<double> (state);
+    else
+        runProcessor<float> (state);
+}
+
+} // namespace
+
+BENCHMARK (engineBlock)->Apply (addCases)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorBlock)->Apply (addCases)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
