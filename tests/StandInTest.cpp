@@ -90,6 +90,7 @@ TEST (StandInDescription, TheProductOffersMonoAndStereoComponents)
     EXPECT_EQ (d.chunkType, code ("juce"));
     EXPECT_FALSE (d.acceptsMidi || d.producesMidi || d.hasOwnBypassParameter);
     EXPECT_TRUE (d.hasEditor);
+    EXPECT_EQ (d.numMeters, 0);
     expectProductComponents (d);
 }
 

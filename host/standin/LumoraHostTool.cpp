@@ -257,7 +257,7 @@ namespace
             << StandInDescription::fourCharCode (d.productCode) << "'\n";
         out << "state chunk type: '" << StandInDescription::fourCharCode (d.chunkType) << "'\n";
         out << "MIDI in: " << (d.acceptsMidi ? "yes" : "no") << ", MIDI out: " << (d.producesMidi ? "yes" : "no")
-            << ", own editor: " << (d.hasEditor ? "yes" : "no") << "\n";
+            << ", own editor: " << (d.hasEditor ? "yes" : "no") << ", meters: " << d.numMeters << "\n";
 
         out << "components: " << d.components.size() << "\n";
         for (const auto& c : d.components)

@@ -108,6 +108,11 @@ StandInDescription StandInDescription::createFor (juce::AudioProcessor& processo
     d.hasEditor = processor.hasEditor();
     d.hasOwnBypassParameter = processor.getBypassParameter() != nullptr;
 
+    // Meter categories have 2 in their upper half.
+    for (auto* parameter : processor.getParameters())
+        if (((juce::uint32)parameter->getCategory() >> 16) == 2)
+            ++d.numMeters;
+
     const bool hasInputs = processor.getBusCount (true) > 0;
     const bool hasOutputs = processor.getBusCount (false) > 0;
     const std::vector<juce::int32> noFormat{ StemFormat::none };

@@ -60,6 +60,7 @@ public:
     bool producesMidi = false;
     bool hasEditor = false;
     bool hasOwnBypassParameter = false;
+    int numMeters = 0; // parameters whose category makes them meters for the host
     std::vector<Component> components;
 
     /** Builds the description from a temporary instance made by createPluginFilter. */

@@ -44,8 +44,7 @@ bool StandInWrapper::initialise (double newSampleRate, juce::int32 inputStem, ju
         (doublePrecision && !processor->supportsDoublePrecisionProcessing()) ||
         !StandInDescription::fullLayoutFromMainLayout (*processor, StemFormat::toChannelSet (inputStem),
                                                        StemFormat::toChannelSet (outputStem), layout) ||
-        processor->getTotalNumInputChannels() > maxChannels || layout.getMainInputChannels() > maxChannels ||
-        layout.getMainOutputChannels() > maxChannels)
+        layout.getMainInputChannels() > maxChannels || layout.getMainOutputChannels() > maxChannels)
     {
         uninitialise();
         return false;
