@@ -264,13 +264,14 @@ namespace
     {
         // Designed on an 86-unit frame; the caller scales it to the knob's size.
         const Point<float> c{ 43.0f, 43.0f };
-        constexpr float skirtRadius = 36.0f;
+        constexpr float skirtRadius = 35.5f;
         constexpr float bodyRadius = 31.0f;
         constexpr float capRadius = 22.5f;
 
         juce::Path skirt;
         skirt.addEllipse (Rectangle<float> (skirtRadius * 2.0f, skirtRadius * 2.0f).withCentre (c));
-        softShadow (g, skirt, 4.5f, { 0.0f, 3.0f }, 0.75f);
+        // The shadow stays inside the frame: a shadow cut off at the frame's edge would show.
+    softShadow (g, skirt, 3.5f, { 0.0f, 2.5f }, 0.75f);
 
         // Skirt: dark bakelite with a cream index line that turns with the knob.
         fillCircleGradient (g, c, skirtRadius, Colour (0xff3b342d), Colour (0xff0c0a08));
@@ -400,7 +401,7 @@ namespace
 
         juce::Path bezel;
         bezel.addEllipse (Rectangle<float> (bezelRadius * 2.0f, bezelRadius * 2.0f).withCentre (c));
-        softShadow (g, bezel, 2.5f, { 0.0f, 1.8f }, 0.7f);
+        softShadow (g, bezel, 1.6f, { 0.0f, 1.2f }, 0.7f);
         fillCircleGradient (g, c, bezelRadius, Colour (0xffe6e2d8), Colour (0xff4a4640));
         // The chrome ring's turned face, darker towards its inner edge.
         g.setGradientFill (juce::ColourGradient (Colour (0xff58544c), c.x, c.y - bezelRadius, Colour (0xffd0ccc0), c.x,
