@@ -20,6 +20,11 @@ struct Format
     const char* suffix;
 };
 
+void PrintTo (const Format& format, std::ostream* os)
+{
+    *os << format.name;
+}
+
 const Format formats[] = { { "VST3", LUMORA_VST3_BINARY_DIR, ".vst3" }, { "LV2", LUMORA_LV2_BINARY_DIR, ".lv2" } };
 
 /** One built bundle, loaded as a host loads it: scan, then create instances. */
