@@ -9,17 +9,16 @@ set(LUMORA_RESOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 set(LUMORA_FONT_CACHE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/.deps/source-sans-pro-3.6.0 CACHE PATH
     "Folder holding source_sans_pro.otf and its LICENSE.md (filled by tools/fetch-font.sh)")
 
-if(NOT EXISTS ${LUMORA_FONT_CACHE_DIR}/source_sans_pro.otf OR NOT EXISTS ${LUMORA_FONT_CACHE_DIR}/LICENSE.md)
-    message(STATUS "Lumora-20C: fetching the Source Sans Pro typeface (npm source-sans-pro@3.6.0)")
-    execute_process(
-        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/fetch-font.sh ${LUMORA_FONT_CACHE_DIR}
-        RESULT_VARIABLE lumora_fetch_result)
-    if(NOT lumora_fetch_result EQUAL 0 OR NOT EXISTS ${LUMORA_FONT_CACHE_DIR}/source_sans_pro.otf)
-        message(FATAL_ERROR
-            "Lumora-20C: the typeface source_sans_pro.otf is missing and tools/fetch-font.sh could not fetch it "
-            "(it needs npm and access to the npm registry). Run tools/fetch-font.sh by hand, or put "
-            "source_sans_pro.otf and LICENSE.md of npm source-sans-pro 3.6.0 into ${LUMORA_FONT_CACHE_DIR}.")
-    endif()
+# The script returns at once when the pinned font is already there with its hash; otherwise
+# it fetches it again (a damaged copy included).
+execute_process(
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/fetch-font.sh ${LUMORA_FONT_CACHE_DIR}
+    RESULT_VARIABLE lumora_fetch_result)
+if(NOT lumora_fetch_result EQUAL 0 OR NOT EXISTS ${LUMORA_FONT_CACHE_DIR}/source_sans_pro.otf)
+    message(FATAL_ERROR
+        "Lumora-20C: the typeface source_sans_pro.otf is missing and tools/fetch-font.sh could not fetch it "
+        "(it needs npm and access to the npm registry). Run tools/fetch-font.sh by hand, or put "
+        "source_sans_pro.otf and LICENSE.md of npm source-sans-pro 3.6.0 into ${LUMORA_FONT_CACHE_DIR}.")
 endif()
 
 # The build embeds its own copy, with the licence beside it.

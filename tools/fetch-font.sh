@@ -22,10 +22,12 @@ fail() { echo "fetch-font: $*" >&2; exit 1; }
 
 sha256_of() { sha256sum "$1" | cut -d' ' -f1; }
 
-if [ -f "$dest/source_sans_pro.otf" ] && [ -f "$dest/LICENSE.md" ] \
-    && [ "$(sha256_of "$dest/source_sans_pro.otf")" = "$FONT_SHA256" ]; then
-    exit 0
-fi
+font_is_in_place() {
+    [ -f "$dest/source_sans_pro.otf" ] && [ -f "$dest/LICENSE.md" ] \
+        && [ "$(sha256_of "$dest/source_sans_pro.otf")" = "$FONT_SHA256" ]
+}
+
+if font_is_in_place; then exit 0; fi
 
 command -v npm >/dev/null 2>&1 || fail "npm is not installed (tools/install-deps.sh installs it)"
 
@@ -51,7 +53,9 @@ mkdir -p "$staged"
 cp "$work/$FONT_IN_PACKAGE" "$staged/source_sans_pro.otf"
 cp "$work/$LICENCE_IN_PACKAGE" "$staged/LICENSE.md"
 
-# Several builds may fetch at once: the rename makes the folder appear complete or not at all.
+# Several builds may fetch at once: a build that finished first wins, and the rename makes the
+# folder appear complete or not at all.
+if font_is_in_place; then exit 0; fi
 rm -rf "$dest.old"
 [ -d "$dest" ] && mv "$dest" "$dest.old"
 mv "$staged" "$dest" || { [ -f "$dest/source_sans_pro.otf" ] || fail "could not place the font in $dest"; }
