@@ -196,6 +196,8 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "render @three.wav @out.wav", "3 channels" },
         { "render @mono.wav @nofolder/out.wav", "no such folder" },
         { "render @mono.wav @out.wav --save-state @nofolder/x.state", "no such folder" },
+        { "render @mono.wav @folder", "it is a folder" },
+        { "render @mono.wav @out.wav --save-state @folder", "it is a folder" },
         { "render @mono.wav @out.wav --bogus", "unknown option" },
         { "render @mono.wav @out.wav --block", "needs a value" },
         { "render @mono.wav @out.wav --block 0", "--block" },
@@ -226,6 +228,7 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "render @mono.wav @out.wav --state @short.state", "too short" },
     };
 
+    ASSERT_TRUE (file ("folder").createDirectory()); // empty, so a careless move would replace it
     const auto before = files();
     for (const auto& c : cases)
     {
@@ -239,6 +242,7 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
             EXPECT_EQ (message.trimEnd().indexOfChar ('\n'), -1) << message;
         }
         EXPECT_EQ (files(), before);
+        EXPECT_TRUE (file ("folder").isDirectory());
     }
 }
 

@@ -236,6 +236,16 @@ namespace
         return juce::String (parameter.getParameterIndex());
     }
 
+    /** A file the tool may put in place: in an existing folder and not a folder itself (an empty
+        folder would otherwise be replaced). */
+    void checkWritable (const juce::File& target)
+    {
+        if (!target.getParentDirectory().isDirectory())
+            fail ("cannot write " + target.getFullPathName() + ": no such folder");
+        if (target.isDirectory())
+            fail ("cannot write " + target.getFullPathName() + ": it is a folder");
+    }
+
     /** Writes bytes to a temporary file beside target; the caller moves it into place. */
     void writeTemporary (juce::TemporaryFile& temporary, const juce::MemoryBlock& data, const juce::File& target)
     {
@@ -409,10 +419,9 @@ namespace
 
         wrapper.setBypass (options.bypass);
 
-        if (!options.output.getParentDirectory().isDirectory())
-            fail ("cannot write " + options.output.getFullPathName() + ": no such folder");
-        if (options.saveStateFile && !options.saveStateFile->getParentDirectory().isDirectory())
-            fail ("cannot write " + options.saveStateFile->getFullPathName() + ": no such folder");
+        checkWritable (options.output);
+        if (options.saveStateFile)
+            checkWritable (*options.saveStateFile);
 
         juce::TemporaryFile temporaryOutput (options.output);
         std::unique_ptr<juce::AudioFormatWriter> writer;
