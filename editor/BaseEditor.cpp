@@ -1,5 +1,7 @@
 #include "editor/BaseEditor.h"
 
+#include <iterator>
+
 #include "ProductResources.h"
 #include "SharedResources.h"
 #include "editor/WebLinks.h"

@@ -1,5 +1,7 @@
 #include "editor/PresetManager.h"
 
+#include <iterator>
+
 #include "processor/BaseProcessor.h"
 
 namespace QMA

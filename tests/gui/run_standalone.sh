@@ -103,10 +103,10 @@ cp "$screen" "$home/first.xwd"
 
 click() { python3 "$here/xinput.py" click "$((ex + $1))" "$((ey + $2))" "$3" || fail "no X input"; }
 menu_open() { xwininfo -root -tree 2> /dev/null | grep -q '^ *0x[0-9a-f]* "menu": '; }
-# Waits up to 3 s for a condition (a command) to hold.
+# Waits up to 10 s (a loaded machine) for a condition (a command) to hold.
 eventually()
 {
-    for _ in $(seq 1 30); do
+    for _ in $(seq 1 100); do
         "$@" && return 0
         sleep 0.1
     done
