@@ -23,6 +23,7 @@ protected:
         writeWav ("stereo.wav", 2, 48000.0, 5000, 24);
         writeWav ("three.wav", 3, 44100.0, 100, 16);
         writeWav ("empty.wav", 2, 44100.0, 0, 16);
+        writeWav ("stereo.aiff", 2, 96000.0, 700, 24);
         file ("text.wav").replaceWithText ("not audio at all");
     }
 
@@ -39,7 +40,9 @@ protected:
 
         auto stream = std::make_unique<juce::FileOutputStream> (file (name));
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            juce::WavAudioFormat().createWriterFor (stream.get(), rate, (unsigned)channels, bits, {}, 0));
+            name.endsWith (".aiff")
+                ? juce::AiffAudioFormat().createWriterFor (stream.get(), rate, (unsigned)channels, bits, {}, 0)
+                : juce::WavAudioFormat().createWriterFor (stream.get(), rate, (unsigned)channels, bits, {}, 0));
         ASSERT_NE (writer, nullptr);
         stream.release();
         ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, samples));
@@ -85,7 +88,7 @@ protected:
 
 TEST_F (HostTool, RenderWritesFloatWavOfTheSameShapeAndSummarises)
 {
-    for (const auto* input : { "mono.wav", "stereo.wav", "empty.wav" })
+    for (const auto* input : { "mono.wav", "stereo.wav", "empty.wav", "stereo.aiff" })
     {
         SCOPED_TRACE (input);
         ASSERT_EQ (run ("render @" + juce::String (input) + " @out.wav --block 300"), 0) << err.str();
@@ -104,8 +107,11 @@ TEST_F (HostTool, RenderWritesFloatWavOfTheSameShapeAndSummarises)
         EXPECT_TRUE (summary.contains ("latency 32 samples")) << summary;
         EXPECT_TRUE (summary.contains ("in peak ")) << summary;
         EXPECT_EQ (summary.trimEnd().indexOfChar ('\n'), -1) << summary;
+        if (in->lengthInSamples == 0)
+        {
+            EXPECT_TRUE (summary.contains ("in peak -inf dBFS, RMS -inf dBFS")) << summary;
+        }
     }
-    EXPECT_TRUE (juce::String (out.str()).contains ("in peak -inf dBFS, RMS -inf dBFS"));
 }
 
 TEST_F (HostTool, FloatDoubleBypassAndBlockSizesAllRender)
