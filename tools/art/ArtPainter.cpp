@@ -244,12 +244,20 @@ namespace
         }
     }
 
+    /** A raised disc: its soft shadow (spread, drop), then the disc lit from above. Returns its outline. */
+    juce::Path raisedDisc (juce::Graphics& g, Point<float> centre, float radius, float spread, float drop,
+                           float shadowAlpha, Colour top, Colour bottom)
+    {
+        juce::Path disc;
+        disc.addEllipse (Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
+        softShadow (g, disc, spread, { 0.0f, drop }, shadowAlpha);
+        fillCircleGradient (g, centre, radius, top, bottom);
+        return disc;
+    }
+
     void drawScrew (juce::Graphics& g, Point<float> centre, float radius, float slotAngle)
     {
-        juce::Path head;
-        head.addEllipse (Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
-        softShadow (g, head, radius * 0.35f, { 0.0f, radius * 0.25f }, 0.5f);
-        fillCircleGradient (g, centre, radius, Colour (0xffd8d2c2), Colour (0xff5e584c));
+        raisedDisc (g, centre, radius, radius * 0.35f, radius * 0.25f, 0.5f, Colour (0xffd8d2c2), Colour (0xff5e584c));
         g.setColour (Colour (0x80000000));
         strokeCircle (g, centre, radius, radius * 0.12f);
         const auto a = onCircle (centre, radius * 0.8f, slotAngle);
@@ -268,13 +276,9 @@ namespace
         constexpr float bodyRadius = 31.0f;
         constexpr float capRadius = 22.5f;
 
-        juce::Path skirt;
-        skirt.addEllipse (Rectangle<float> (skirtRadius * 2.0f, skirtRadius * 2.0f).withCentre (c));
-        // The shadow stays inside the frame: a shadow cut off at the frame's edge would show.
-    softShadow (g, skirt, 3.5f, { 0.0f, 2.5f }, 0.75f);
-
-        // Skirt: dark bakelite with a cream index line that turns with the knob.
-        fillCircleGradient (g, c, skirtRadius, Colour (0xff3b342d), Colour (0xff0c0a08));
+        // Skirt: dark bakelite with a cream index line that turns with the knob. Its shadow stays
+        // inside the frame: a shadow cut off at the frame's edge would show.
+        raisedDisc (g, c, skirtRadius, 3.5f, 2.5f, 0.75f, Colour (0xff3b342d), Colour (0xff0c0a08));
         g.setColour (Colour (0x40ffffff));
         g.drawEllipse (Rectangle<float> (skirtRadius * 2.0f - 1.0f, skirtRadius * 2.0f - 1.0f).withCentre (c), 0.8f);
         g.setColour (cream);
@@ -310,10 +314,7 @@ namespace
         }
 
         // Cap: machined champagne metal, lit from above; concentric turning marks.
-        juce::Path cap;
-        cap.addEllipse (Rectangle<float> (capRadius * 2.0f, capRadius * 2.0f).withCentre (c));
-        softShadow (g, cap, 1.8f, { 0.0f, 1.0f }, 0.7f);
-        fillCircleGradient (g, c, capRadius, Colour (0xffeee2c2), Colour (0xff7d6a46));
+        const auto cap = raisedDisc (g, c, capRadius, 1.8f, 1.0f, 0.7f, Colour (0xffeee2c2), Colour (0xff7d6a46));
         for (float r = 2.0f; r < capRadius - 1.0f; r += 1.5f)
         {
             g.setColour (juce::roundToInt (r * 10.0f) % 30 < 15 ? Colour (0x10ffffff) : Colour (0x0c000000));
@@ -350,10 +351,7 @@ namespace
         // A chicken-head selector in bakelite, on an 86-unit frame.
         const Point<float> c{ 43.0f, 43.0f };
 
-        juce::Path base;
-        base.addEllipse (Rectangle<float> (56.0f, 56.0f).withCentre (c));
-        softShadow (g, base, 3.5f, { 0.0f, 2.5f }, 0.65f);
-        fillCircleGradient (g, c, 28.0f, Colour (0xff3a332c), Colour (0xff0c0a08));
+        raisedDisc (g, c, 28.0f, 3.5f, 2.5f, 0.65f, Colour (0xff3a332c), Colour (0xff0c0a08));
         g.setColour (Colour (0x38ffffff));
         g.drawEllipse (Rectangle<float> (55.0f, 55.0f).withCentre (c), 0.8f);
 
@@ -399,10 +397,7 @@ namespace
         constexpr float bezelRadius = 18.5f;
         constexpr float lensRadius = 12.5f;
 
-        juce::Path bezel;
-        bezel.addEllipse (Rectangle<float> (bezelRadius * 2.0f, bezelRadius * 2.0f).withCentre (c));
-        softShadow (g, bezel, 1.6f, { 0.0f, 1.2f }, 0.7f);
-        fillCircleGradient (g, c, bezelRadius, Colour (0xffe6e2d8), Colour (0xff4a4640));
+        raisedDisc (g, c, bezelRadius, 1.6f, 1.2f, 0.7f, Colour (0xffe6e2d8), Colour (0xff4a4640));
         // The chrome ring's turned face, darker towards its inner edge.
         g.setGradientFill (juce::ColourGradient (Colour (0xff58544c), c.x, c.y - bezelRadius, Colour (0xffd0ccc0), c.x,
                                                  c.y + bezelRadius, false));
@@ -824,8 +819,8 @@ juce::Image ArtPainter::drawBackground()
     engrave (g, "QUILLMERE AUDIO", { 80.0f, 14.0f, 220.0f, 16.0f }, 13.0f, juce::Justification::centredLeft, 0.42f);
     g.setColour (brass.withAlpha (0.6f));
     g.fillRect (Rectangle<float> (81.0f, 31.5f, 196.0f, 0.8f));
-    engrave (g, "HAND-WIRED VALVE CIRCUITRY", { 80.0f, 34.0f, 220.0f, 10.0f }, 7.0f, juce::Justification::centredLeft,
-             0.35f);
+    engrave (g, "FOUR-STAGE VALVE PREAMPLIFIER", { 80.0f, 34.0f, 220.0f, 10.0f }, 7.0f,
+             juce::Justification::centredLeft, 0.35f);
 
     const auto labelAbove = [&] (const SwitchPlace& place, const juce::String& text)
     {
