@@ -167,13 +167,13 @@ namespace
         double rms() const { return count > 0 ? std::sqrt (sumOfSquares / (double)count) : 0.0; }
     };
 
-    int resolveParameter (const StandInWrapper& wrapper, const juce::String& idOrIndex)
+    int resolveParameter (StandInWrapper& wrapper, const juce::String& idOrIndex)
     {
         const int byId = wrapper.findParameterIndex (idOrIndex);
         if (byId >= 0)
             return byId;
 
-        const auto& parameters = const_cast<StandInWrapper&> (wrapper).getProcessor().getParameters();
+        const auto& parameters = wrapper.getProcessor().getParameters();
         int index = -1;
         if (parseInteger (idOrIndex, index) && index < parameters.size())
             return index;
