@@ -11,6 +11,17 @@
 
 #include "tests/ProcessorFixture.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The link takes the other parameter's listener locks while JUCE holds the changed one's, in
+// either direction, which ThreadSanitizer's lock-order graph reports as a potential deadlock.
+// It cannot happen: only the thread that claims `busy` takes the second lock, and a thread that
+// fails the claim returns without waiting. Data races are not suppressed.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "deadlock:ParameterLink::parameterChanged\n";
+}
+#endif
+
 namespace
 {
 /** One product processor with the Input and Output parameters at hand. */
@@ -140,20 +151,20 @@ TEST (ParameterLink, AutomationOnAnotherThreadWhileTheLinkMoves)
 
     // The host automates Output on its thread while the user drags Input with the link on.
     // Neither thread may wait for the other while holding its parameter's listener locks.
-    auto automation = std::async (std::launch::async,
-                                  [&f]
-                                  {
-                                      for (int i = 0; i < moves; ++i)
-                                          LinkFixture::move (f.output, (float)(i % 100) / 100.0f);
-                                  });
-    auto drag = std::async (std::launch::async,
-                            [&f]
-                            {
-                                for (int i = 0; i < moves; ++i)
-                                    LinkFixture::move (f.input, (float)((i * 7) % 100) / 100.0f);
-                            });
+    std::atomic<int> ready{ 0 };
+    const auto run = [&ready] (juce::RangedAudioParameter& parameter, int stride)
+    {
+        for (++ready; ready.load() < 2;)
+            std::this_thread::yield();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        for (int i = 0; i < moves; ++i)
+            LinkFixture::move (parameter, (float)((i * stride) % 100) / 100.0f);
+    };
+
+    auto automation = std::async (std::launch::async, run, std::ref (f.output), 1);
+    auto drag = std::async (std::launch::async, run, std::ref (f.input), 7);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
 
     if (automation.wait_until (deadline) != std::future_status::ready ||
         drag.wait_until (deadline) != std::future_status::ready)
