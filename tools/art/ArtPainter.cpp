@@ -819,8 +819,8 @@ juce::Image ArtPainter::drawBackground()
     engrave (g, "QUILLMERE AUDIO", { 80.0f, 14.0f, 220.0f, 16.0f }, 13.0f, juce::Justification::centredLeft, 0.42f);
     g.setColour (brass.withAlpha (0.6f));
     g.fillRect (Rectangle<float> (81.0f, 31.5f, 196.0f, 0.8f));
-    engrave (g, "FOUR-STAGE VALVE PREAMPLIFIER", { 80.0f, 34.0f, 220.0f, 10.0f }, 7.0f,
-             juce::Justification::centredLeft, 0.35f);
+    engrave (g, "FOUR-STAGE VALVE PREAMPLIFIER", { 80.0f, 34.0f, 220.0f, 11.0f }, 8.5f,
+             juce::Justification::centredLeft, 0.25f);
 
     const auto labelAbove = [&] (const SwitchPlace& place, const juce::String& text)
     {
@@ -835,8 +835,8 @@ juce::Image ArtPainter::drawBackground()
     const auto legendBelow = [&] (const SwitchPlace& place, const juce::String& text)
     {
         const auto b = place.bounds.toFloat();
-        engrave (g, text, Rectangle<float> (b.getCentreX() - 40.0f, b.getBottom() + 4.0f, 80.0f, 9.0f), 7.0f,
-                 juce::Justification::centred, 0.3f);
+        engrave (g, text, Rectangle<float> (b.getCentreX() - 40.0f, b.getBottom() + 4.0f, 80.0f, 11.0f), 8.5f,
+                 juce::Justification::centred, 0.2f);
     };
     legendBelow (switchPlaces[0], "ON");
     legendBelow (switchPlaces[1], "LIT = IN");
