@@ -53,27 +53,33 @@ private:
     result it exits 1, as when the user cancels. */
 inline juce::File installFakeZenity()
 {
-    static const juce::File folder = []
+    struct FakeDialogFolder
     {
-        auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("lumora-fake-dialog", "");
-        dir.createDirectory();
-        auto script = dir.getChildFile ("zenity");
-        script.replaceWithText ("#!/bin/sh\n"
-                                "printf '%s\\n' \"$@\" > \"$LUMORA_ZENITY_LOG\"\n"
-                                "pwd >> \"$LUMORA_ZENITY_LOG\"\n"
-                                "sleep \"${LUMORA_ZENITY_DELAY:-0}\"\n"
-                                "[ -n \"$LUMORA_ZENITY_RESULT\" ] || exit 1\n"
-                                "printf '%s\\n' \"$LUMORA_ZENITY_RESULT\"\n",
-                                false, false, "\n");
-        script.setExecutePermission (true);
-        const char* path = std::getenv ("PATH");
-        setenv ("PATH", (dir.getFullPathName() + ":" + (path != nullptr ? path : "/usr/bin:/bin")).toRawUTF8(), 1);
-        std::atexit ([] { folder.deleteRecursively(); });
-        return dir;
-    }();
+        FakeDialogFolder()
+        {
+            folder.createDirectory();
+            auto script = folder.getChildFile ("zenity");
+            script.replaceWithText ("#!/bin/sh\n"
+                                    "printf '%s\\n' \"$@\" > \"$LUMORA_ZENITY_LOG\"\n"
+                                    "pwd >> \"$LUMORA_ZENITY_LOG\"\n"
+                                    "sleep \"${LUMORA_ZENITY_DELAY:-0}\"\n"
+                                    "[ -n \"$LUMORA_ZENITY_RESULT\" ] || exit 1\n"
+                                    "printf '%s\\n' \"$LUMORA_ZENITY_RESULT\"\n",
+                                    false, false, "\n");
+            script.setExecutePermission (true);
+            const char* path = std::getenv ("PATH");
+            const juce::String previousPath (path != nullptr ? path : "/usr/bin:/bin");
+            setenv ("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+        }
 
-    return folder;
+        ~FakeDialogFolder() { folder.deleteRecursively(); }
+
+        const juce::File folder{ juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                     .getNonexistentChildFile ("lumora-fake-dialog", "") };
+    };
+
+    static const FakeDialogFolder fake;
+    return fake.folder;
 }
 
 /** Sets what the stand-in dialog answers: a path (empty: cancel), after a delay in seconds,
@@ -115,10 +121,10 @@ private:
     the modal loops are built on. */
 inline void pumpMessages (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
 
     while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2);
 }
 
