@@ -12,9 +12,13 @@ namespace QMA
 
 namespace
 {
-    const juce::Identifier idProperty ("id");
-    const juce::Identifier valueProperty ("value");
-    const juce::Identifier paramType ("PARAM");
+    // Names the value-tree state uses in its tree. Plain strings, so that loading the module
+    // constructs nothing.
+    constexpr const char* idProperty = "id";
+    constexpr const char* valueProperty = "value";
+    constexpr const char* paramType = "PARAM";
+
+    constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" in little-endian order
 
     // A state we write has 13 tags, two levels deep. The XML reader and the tree conversions
     // recurse once per level, so a chunk of deeply nested tags could exhaust a host thread's
@@ -25,7 +29,7 @@ namespace
         would not parse anything. */
     juce::String chunkText (const void* data, int sizeInBytes)
     {
-        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != chunkMagic)
             return {};
 
         const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
@@ -65,8 +69,11 @@ namespace
 
         const auto id = child[idProperty].toString();
 
+        if (id.isEmpty())
+            return -1;
+
         for (int i = 0; i < numIds; ++i)
-            if (ids[i] == id && id.isNotEmpty())
+            if (ids[i] == id)
                 return i;
 
         return -1;
@@ -312,11 +319,13 @@ int BaseProcessor::getCurrentProgram()
 
 int BaseProcessor::programSlotFor (int index) const
 {
-    if (numPrograms <= 0)
+    const auto count = std::min (numPrograms, maxPrograms);
+
+    if (count <= 0)
         return -1;
 
-    if (index >= numPrograms)
-        return numPrograms - 1;
+    if (index >= count)
+        return count - 1;
 
     return std::max (index, 0);
 }

@@ -34,7 +34,7 @@ namespace
         const double d = shifted * format.factor;
         const auto rounded = std::round (d);
 
-        // Values outside the parameter range (or NaN) do not come from JUCE; keep them readable.
+        // Nothing this far outside the range (or NaN) comes from JUCE; show it without overflowing n.
         if (!(std::abs (rounded) < 2147483647.0))
             return juce::String (d / format.factor) + format.unit;
 
