@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 namespace QMA::testing
 {
@@ -115,6 +117,109 @@ namespace
                 }
             }
         }
+    }
+
+    //==============================================================================
+    /** Gain of the whole chain for a small sine, 48 kHz, after the start-up and with the given
+        parameters applied and settled. */
+    struct ChainProbe
+    {
+        explicit ChainProbe (std::initializer_list<std::pair<int, float>> parameters)
+        {
+            for (const auto& p : parameters)
+                runner.engine->setParameter (p.first, p.second);
+            settle (runner, 0.9);
+        }
+
+        double gainDb (double frequency)
+        {
+            const int length = 14400;
+            const auto y = runner.runMono (sine (frequency, 48000.0, length, amplitude));
+            return toDecibels (amplitudeAt (y, frequency, 48000.0, 4800) / amplitude);
+        }
+
+        static constexpr double amplitude = 0.001;
+        EngineRunner<double> runner{ 48000.0 };
+    };
+
+    double sectionDb (const double* k, double frequency, double rate)
+    {
+        const double w = 2.0 * 3.141592653589793 * frequency / rate;
+        const double c1 = std::cos (w), s1 = std::sin (w), c2 = std::cos (2 * w), s2 = std::sin (2 * w);
+        const double nr = k[0] + k[1] * c1 + k[3] * c2, ni = -(k[1] * s1 + k[3] * s2);
+        const double dr = 1.0 + k[2] * c1 + k[4] * c2, di = -(k[2] * s1 + k[4] * s2);
+        return 10.0 * std::log10 ((nr * nr + ni * ni) / (dr * dr + di * di));
+    }
+
+    TEST (EngineSound, ToneControlsShapeTheWholeChainAsDesigned)
+    {
+        // For each control, the change of (probe - reference) level against the control's middle
+        // position equals what its section's design predicts: the section sits in the signal path at
+        // the raised rate with the right corner, and nothing else moves with the knob.
+        const struct
+        {
+            int parameter, coefficients;
+            double probe, reference;
+        } controls[] = {
+            { 6, Smoothed::bassCoefficients, 40.0, 2000.0 },     // shelf near 50 Hz
+            { 7, Smoothed::midCoefficients, 400.0, 5000.0 },     // peak at 400 Hz
+            { 8, Smoothed::trebleCoefficients, 12000.0, 300.0 }, // shelf from 8 kHz (0) to 1 kHz (1)
+        };
+
+        for (const auto& control : controls)
+        {
+            double measuredMiddle = 0.0, designedMiddle = 0.0;
+            for (float knob : { 0.5f, 0.0f, 1.0f })
+            {
+                ChainProbe probe ({ { control.parameter, knob } });
+                const double measured = probe.gainDb (control.probe) - probe.gainDb (control.reference);
+                const Lumora20CDsp& e = *probe.runner.engine;
+                const double fsOS = e.oversamplingFactor * e.sampleRate;
+                const double designed = sectionDb (e.target + control.coefficients, control.probe, fsOS) -
+                                        sectionDb (e.target + control.coefficients, control.reference, fsOS);
+                if (knob == 0.5f)
+                {
+                    measuredMiddle = measured;
+                    designedMiddle = designed;
+                    continue;
+                }
+                EXPECT_NEAR (measured - measuredMiddle, designed - designedMiddle, 0.3)
+                    << "parameter " << control.parameter << " at " << knob;
+                EXPECT_GT (std::fabs (designed - designedMiddle), 5.0); // the knob does something audible
+            }
+        }
+    }
+
+    double harmonicDistortion (std::initializer_list<std::pair<int, float>> parameters)
+    {
+        ChainProbe probe (parameters);
+        const auto y = probe.runner.runMono (sine (1000.0, 48000.0, 9600, 0.05));
+        const double fundamental = amplitudeAt (y, 1000.0, 48000.0, 4800);
+        double harmonics = 0.0;
+        for (int h = 2; h <= 6; ++h)
+            harmonics += std::pow (amplitudeAt (y, 1000.0 * h, 48000.0, 4800), 2.0);
+        return std::sqrt (harmonics) / fundamental;
+    }
+
+    TEST (EngineSound, DistortionRisesWithInputAndDependsOnTubeAndBias)
+    {
+        double previous = 0.0;
+        for (float input : { 0.2f, 0.5f, 0.8f, 1.0f })
+        {
+            const double thd = harmonicDistortion ({ { 9, input } });
+            EXPECT_GT (thd, previous * 1.2) << input;
+            previous = thd;
+        }
+        EXPECT_GT (previous, 0.01);
+
+        std::vector<double> byTubeAndBias;
+        for (int tube = 0; tube < 3; ++tube)
+            for (int bias = 0; bias < 2; ++bias)
+                byTubeAndBias.push_back (harmonicDistortion (
+                    { { 3, static_cast<float> (tube) }, { 4, static_cast<float> (bias) }, { 9, 0.8f } }));
+        for (size_t i = 0; i < byTubeAndBias.size(); ++i)
+            for (size_t j = i + 1; j < byTubeAndBias.size(); ++j)
+                EXPECT_GT (std::fabs (byTubeAndBias[i] / byTubeAndBias[j] - 1.0), 0.03) << i << " " << j;
     }
 
 } // namespace
