@@ -370,7 +370,9 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = valueTreeState.copyState();
 
     // The value-tree state writes a value only after it changed, so a child restored without
-    // one (or with an unreadable one) would be saved without the parameter's current value.
+    // one, or with a text that reads as the current value only by accident (junk after a
+    // number), would be saved without the parameter's current value. Every child of a
+    // parameter is written with the value-tree state's own text for its current value.
     for (auto child : state)
     {
         const auto index = parameterIndexOf (child, parameterIds, numParameters);
@@ -378,10 +380,10 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
         if (index < 0 || rawParameterValues[index] == nullptr)
             continue;
 
-        const float current = rawParameterValues[index]->load();
+        const juce::var current (rawParameterValues[index]->load());
         const auto* stored = child.getPropertyPointer (valueProperty);
 
-        if (stored == nullptr || static_cast<float> (storedValue (*stored)) != current)
+        if (stored == nullptr || stored->toString() != current.toString())
             child.setProperty (valueProperty, current, nullptr);
     }
 

@@ -280,17 +280,30 @@ TEST (StateChunk, MutatedChunksNeverCrashOrLeaveTheRange)
     const auto valid = stateOf (*source);
     const std::string fragments[] = { "nan", "inf",   "-",      "1e39", "<", "/>", "\"", "&", std::string (1, '\0'),
                                       "OK",  "PARAM", "value=", "id=" };
+    const char* const values[] = { "nan", "-nan", "inf", "-1e39", "1e-45", "abc", "", "0x10", "2", "-0", "0.5" };
 
     std::mt19937 random (20270101);
     auto processor = fromFactory();
+    int restorable = 0;
 
     for (int round = 0; round < 3000; ++round)
     {
-        juce::MemoryBlock chunk (valid);
-        auto* bytes = static_cast<char*> (chunk.getData());
-        const auto mutations = 1 + (int)(random() % 6);
+        // A valid document with some values replaced, then some bytes mutated.
+        auto text = xmlOf (valid);
+        for (int v = (int)(random() % 4); --v >= 0;)
+        {
+            const auto start = text.indexOf ((int)(random() % (unsigned)text.length()), "value=\"");
+            if (start >= 0)
+            {
+                const auto end = text.indexOfChar (start + 7, '"');
+                text = text.substring (0, start + 7) + values[random() % std::size (values)] + text.substring (end);
+            }
+        }
 
-        for (int m = 0; m < mutations; ++m)
+        auto chunk = chunkOf (text);
+        auto* bytes = static_cast<char*> (chunk.getData());
+
+        for (int m = (int)(random() % 4); --m >= 0;)
         {
             const auto at = (size_t)(random() % chunk.getSize());
 
@@ -313,21 +326,41 @@ TEST (StateChunk, MutatedChunksNeverCrashOrLeaveTheRange)
             }
         }
 
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)chunk.getSize()))
+            restorable += xml->hasTagName ("OK") ? 1 : 0;
+
         processor->setStateInformation (chunk.getData(), (int)chunk.getSize());
 
         for (int i = 0; i < processor->numParameters; ++i)
         {
-            const auto& parameter = *processor->valueTreeState.getParameter (processor->parameterIds[i]);
+            const auto& range =
+                processor->valueTreeState.getParameter (processor->parameterIds[i])->getNormalisableRange();
             const auto value = processor->rawParameterValues[i]->load();
             ASSERT_FALSE (std::isnan (value)) << "round " << round;
-            ASSERT_GE (value, parameter.getNormalisableRange().start) << "round " << round;
-            ASSERT_LE (value, parameter.getNormalisableRange().end) << "round " << round;
+            ASSERT_GE (value, range.start) << "round " << round;
+            ASSERT_LE (value, range.end) << "round " << round;
         }
 
         juce::MemoryBlock written;
         processor->getStateInformation (written);
         ASSERT_GT (written.getSize(), 9u);
+
+        // Every child of a parameter carries its current value.
+        const auto writtenXml = juce::parseXML (xmlOf (written));
+        ASSERT_NE (writtenXml, nullptr) << "round " << round;
+        for (const auto* child : writtenXml->getChildIterator())
+        {
+            if (auto* parameter = processor->valueTreeState.getParameter (child->getStringAttribute ("id")))
+            {
+                ASSERT_EQ ((float)child->getDoubleAttribute ("value", -1.0),
+                           processor->rawParameterValues[parameter->getParameterIndex()]->load())
+                    << "round " << round << " " << xmlOf (written);
+            }
+        }
     }
+
+    // Enough of them reach the restore for the loop to mean something.
+    EXPECT_GT (restorable, 600);
 }
 
 TEST (StateChunk, DeepestAcceptedDocumentFitsASmallThreadStack)
