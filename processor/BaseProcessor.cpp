@@ -134,12 +134,23 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
 
 void BaseProcessor::releaseResources() {}
 
+template <typename Sample> bool BaseProcessor::coversPreparedChannels (const juce::AudioBuffer<Sample>& buffer) const
+{
+    // The DSP object runs on the channel counts of its last preparation (in place, so on the
+    // smaller one); a buffer with fewer channels, after a layout change that was not followed by
+    // a preparation, would be read past its end. Such a block is left as it is.
+    return buffer.getNumChannels() >= std::min (lastNumInputChannels.load(), lastNumOutputChannels.load());
+}
+
 template <typename Sample> void BaseProcessor::processWithDsp (juce::AudioBuffer<Sample>& buffer)
 {
     juce::ScopedNoDenormals noDenormals;
 
     ignoreNextProgramChange = false;
     pushParametersToDsp();
+
+    if (!coversPreparedChannels (buffer))
+        return;
 
     auto** channels = channelPointers (buffer);
     dsp->process (buffer.getNumSamples(), channels, channels);
@@ -152,6 +163,9 @@ void BaseProcessor::processBypassedWithDsp (juce::AudioBuffer<Sample>& buffer, j
 
     if (getLatencySamples() != 0)
     {
+        if (!coversPreparedChannels (buffer))
+            return;
+
         auto** channels = channelPointers (buffer);
         dsp->processBypassed (buffer.getNumSamples(), channels, channels);
     }

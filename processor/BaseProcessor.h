@@ -101,6 +101,7 @@ private:
     int programSlotFor (int index) const; // -1 with an empty table
     void prepareRestoredState (juce::ValueTree& restored) const;
 
+    template <typename Sample> bool coversPreparedChannels (const juce::AudioBuffer<Sample>& buffer) const;
     template <typename Sample> void processWithDsp (juce::AudioBuffer<Sample>& buffer);
 
     template <typename Sample>

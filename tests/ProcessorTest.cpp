@@ -385,3 +385,21 @@ TEST (Processor, BusLayoutRule)
     noOutputBus.inputBuses.add (Set::stereo());
     EXPECT_FALSE (processor->isBusesLayoutSupported (noOutputBus));
 }
+
+TEST (Processor, BufferWithFewerChannelsThanPreparedIsLeftAlone)
+{
+    // A layout change without a new preparation: the engine still expects two channels.
+    auto processor = fromFactory();
+    processor->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> mono (1, 64);
+    mono.clear();
+    mono.setSample (0, 5, 0.5f);
+    juce::MidiBuffer midi;
+
+    processor->processBlock (mono, midi);
+    processor->processBlockBypassed (mono, midi);
+    EXPECT_EQ (mono.getSample (0, 5), 0.5f);
+
+    juce::AudioBuffer<double> empty (0, 64);
+    processor->processBlock (empty, midi);
+}
