@@ -26,7 +26,7 @@ namespace
     constexpr int maxTagsInChunk = 256;
 
     /** The text that AudioProcessor::getXmlFromBinary would parse, or an empty string when it
-        would not parse anything. */
+        would not parse anything or the text is not well-formed UTF-8. */
     juce::String chunkText (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != chunkMagic)
@@ -37,7 +37,15 @@ namespace
         if (length <= 0)
             return {};
 
-        return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, length));
+        const auto* text = static_cast<const char*> (data) + 8;
+        const auto numBytes = std::min (sizeInBytes - 8, length);
+
+        // JUCE's string and XML code steps over a malformed UTF-8 sequence by its first byte alone
+        // and can run past the end of the text. We write only ASCII.
+        if (!juce::CharPointer_UTF8::isValidString (text, numBytes))
+            return {};
+
+        return juce::String::fromUTF8 (text, numBytes);
     }
 
     /** Refuses texts whose parsing could recurse deeply or expand entities without bound: a DTD is

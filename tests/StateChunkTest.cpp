@@ -117,6 +117,9 @@ TEST (StateChunk, RejectedChunksChangeNothing)
         { "zero byte first", chunkOfBytes ("\0<OK/>", 6) },
         { "other root", chunkOf ("<STATE><PARAM id=\"Bass\" value=\"0.1\"/></STATE>") },
         { "random bytes", chunkOf ("\x13\x37garbage<<>>&&") },
+        // A lead byte whose sequence the text ends before: readers would step past the end.
+        { "malformed UTF-8", chunkOfBytes ("<OK><PARAM id=\"Bass\" value=\"0.2\xF0\"/></OK>", 40) },
+        { "stray continuation byte", chunkOfBytes ("<OK><PARAM id=\"Bass\" value=\"0.2\x80\"/></OK>", 40) },
     };
 
     for (const auto& [what, chunk] : cases)
