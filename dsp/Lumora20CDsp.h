@@ -174,8 +174,12 @@ private:
     int getNumProcessedChannels() const noexcept;
     void stepMeter (double peak) noexcept;
 
+    static constexpr int quietChunk = 16; // base samples per run of the pipelined path
+
     template <int OS, typename Sample>
     void processBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int OS, typename Sample>
+    void processQuiet (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
     void processDispatch (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>

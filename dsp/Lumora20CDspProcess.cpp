@@ -377,6 +377,306 @@ void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* 
     }
 }
 
+template <int OS, typename Sample>
+void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    // Without a pending tube switch nothing that the output stage does can reach the valve
+    // stages: the switch step only counts down. The valve stages of several base samples then
+    // run as one software pipeline (stage 1 on one sub-sample while stage 4 works on a sub-sample
+    // four steps behind), each stage's state still advancing sub-sample by sub-sample with the
+    // controls of its own base sample.
+    constexpr int maxSamples = quietChunk;
+    constexpr int maxSubSamples = quietChunk * OS;
+    constexpr int order = 32 * OS;
+    constexpr int decimatorLength = order + 1;
+    constexpr int interpolatorLength = 33;
+    const int numChannels = getNumProcessedChannels();
+    const int numSubSamples = numSamples * OS;
+
+    struct StageControls
+    {
+        double lineBlend, g, twoR, networkD, hpMix, bpMix, lpMix, interstage, level;
+        double bass[5], mid[5], treble[5];
+    };
+    struct OutputControls
+    {
+        double eq700[5], eq150[5], eq26k[5];
+        double lineBlend, mix, fade, power;
+    };
+    StageControls stageControls[maxSamples];
+    OutputControls outputControls[maxSamples];
+    double dry[maxSamples][maxChannels];
+    double subIn[maxChannels][maxSubSamples];
+    double subOut[maxChannels][maxSubSamples];
+
+    DelayRing& dryRing = *dryDelay;
+    DelayRing& interpolatorRing = *interpolatorHistory;
+    DelayRing& decimatorRing = *decimatorHistory;
+
+    const BiquadCoefficients hp1 = couplingHighPass1, hp2 = couplingHighPass2, hp3 = couplingHighPass3,
+                             hp4 = couplingHighPass4, transformerHp = transformerHighPass;
+    const double bias1Coefficient = stage1BiasCoefficient, bias1Ratio = stage1BiasRatio;
+    const double bias3Ratio = stage3BiasRatio;
+    const double bias4Coefficient = stage4BiasCoefficient, bias4Ratio = stage4BiasRatio;
+    const double inverseRate = inverseSampleRate, leak = transformerLeak;
+    const double outputGain = transformerOutputGain;
+
+    // Constant while no switch is pending.
+    const double tubeG = target[Smoothed::tubeGain];
+    const int curveIndex = activeTubeSlot + activeBias;
+    const TubeCurve& t1 = stage1Curves[curveIndex];
+    const TubeCurve& t2 = stage2Curves[curveIndex];
+    const TubeCurve& t3 = stage3Curves[curveIndex];
+    const TubeCurve& t4 = stage4Curve;
+    const double t2Zero = t2.samples[1023] + (t2.samples[1024] - t2.samples[1023]) * 0.5;
+    const double supply1 = stage1Supply[activeBias];
+    const double supply3 = stage3Supply[activeBias];
+
+    alignas (16) double interpolationTaps[interpolatorLength][OS];
+    for (int j = 0; j < interpolatorLength; ++j)
+        for (int l = 0; l < OS; ++l)
+            interpolationTaps[j][l] = interpolationTable[l][j];
+
+    // Pass 1, base sample by base sample: controls, switch count, input stage, interpolation.
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const double smoothing = smoothingCoefficient;
+        for (std::uint64_t i = 0; i < numSmoothed; ++i)
+            current[i] = (target[i] - current[i]) * smoothing + current[i];
+
+        StageControls& sc = stageControls[n];
+        sc.lineBlend = current[Smoothed::lineBlend];
+        sc.g = current[Smoothed::networkG];
+        sc.twoR = 2.0 * current[Smoothed::networkR];
+        sc.networkD = sc.twoR * sc.g + (sc.g * sc.g + 1.0);
+        sc.hpMix = current[Smoothed::networkHighPassMix];
+        sc.bpMix = current[Smoothed::networkBandPassMix];
+        sc.lpMix = current[Smoothed::networkLowPassMix];
+        sc.interstage = current[Smoothed::interstageGain];
+        sc.level = current[Smoothed::outputLevel];
+        OutputControls& oc = outputControls[n];
+        for (int i = 0; i < 5; ++i)
+        {
+            sc.bass[i] = current[Smoothed::bassCoefficients + i];
+            sc.mid[i] = current[Smoothed::midCoefficients + i];
+            sc.treble[i] = current[Smoothed::trebleCoefficients + i];
+            oc.eq700[i] = current[Smoothed::outputEq700Coefficients + i];
+            oc.eq150[i] = current[Smoothed::outputEq150Coefficients + i];
+            oc.eq26k[i] = current[Smoothed::outputEq26kCoefficients + i];
+        }
+        oc.lineBlend = sc.lineBlend;
+        oc.mix = current[Smoothed::mix];
+        oc.fade = current[Smoothed::outputFade];
+        oc.power = current[Smoothed::powerMix];
+
+        for (int c = 0; c < numChannels; ++c)
+            stepTubeSwitch (c);
+
+        const double polarity = current[Smoothed::polarity];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double x = static_cast<double> (inputs[c][n]);
+            dry[n][c] = readOldestDelayRing (dryRing, c);
+            pushDelayRing (dryRing, c, x);
+
+            const double p = (x + x) * polarity - x;
+            double o = runTransformer (transformerHp, inputTransformerFlux[c], inputTransformerState[c], p, inverseRate,
+                                       transformerInputDrive, leak);
+            o = o * transformerInputGain;
+            const double u = ((p - o) * sc.lineBlend + o) * resamplingScale;
+
+            double* const h = interpolatorRing.buffers[c];
+            int& w = interpolatorRing.writeIndexes[c];
+            h[w] = u;
+            h[w + interpolatorLength] = u;
+
+            const double* const newest = h + w + interpolatorLength;
+            double sum[OS]{};
+            for (int j = 0; j < interpolatorLength; ++j)
+                for (int l = 0; l < OS; ++l)
+                    sum[l] += interpolationTaps[j][l] * newest[-j];
+            for (int l = 0; l < OS; ++l)
+                subIn[c][n * OS + l] = sum[l];
+
+            if (++w == interpolatorLength)
+                w = 0;
+        }
+    }
+
+    // Pass 2: the valve stages, channels side by side, as a five-step pipeline.
+    const auto runValveGroup = [&] (auto groupSize, int first)
+    {
+        constexpr int G = decltype (groupSize)::value;
+        double bias1[G], bias3[G], bias4[G], line[G][2], mic[G][2], hp1s[G], bassS[G][2], midS[G][2], trebleS[G][2],
+            hp2s[G], hp3s[G], hp4s[G];
+        for (int k = 0; k < G; ++k)
+        {
+            const int c = first + k;
+            bias1[k] = stage1Bias[c];
+            bias3[k] = stage3Bias[c];
+            bias4[k] = stage4Bias[c];
+            hp1s[k] = couplingHighPass1State[c][0];
+            hp2s[k] = couplingHighPass2State[c][0];
+            hp3s[k] = couplingHighPass3State[c][0];
+            hp4s[k] = couplingHighPass4State[c][0];
+            for (int i = 0; i < 2; ++i)
+            {
+                line[k][i] = lineNetworkState[c][i];
+                mic[k][i] = micNetworkState[c][i];
+                bassS[k][i] = bassState[c][i];
+                midS[k][i] = midState[c][i];
+                trebleS[k][i] = trebleState[c][i];
+            }
+        }
+
+        double y1[G][maxSubSamples], v[G][maxSubSamples], toned[G][maxSubSamples], z4[G][maxSubSamples];
+        for (int t = 0; t < numSubSamples + 4; ++t)
+        {
+            if (t < numSubSamples)
+            {
+                for (int k = 0; k < G; ++k)
+                {
+                    y1[k][t] = lookUp (t1, subIn[first + k][t] - bias1[k]) * tubeG;
+                    bias1[k] = ((supply1 - y1[k][t]) * bias1Ratio - bias1[k]) * bias1Coefficient + bias1[k];
+                }
+            }
+
+            if (const int i = t - 1; i >= 0 && i < numSubSamples)
+            {
+                const StageControls& sc = stageControls[i / OS];
+                for (int k = 0; k < G; ++k)
+                {
+                    const double lineOut = runNetwork (line[k], subIn[first + k][i] * -plus6dB, sc.g, sc.twoR,
+                                                       sc.networkD, sc.hpMix, sc.bpMix, sc.lpMix);
+                    const double micOut = runNetwork (mic[k], (y1[k][i] * micNetworkFeed) * plus6dB, sc.g, sc.twoR,
+                                                      sc.networkD, sc.hpMix, sc.bpMix, sc.lpMix);
+                    v[k][i] = micOut + (lineOut - micOut) * sc.lineBlend;
+                }
+            }
+
+            if (const int i = t - 2; i >= 0 && i < numSubSamples)
+            {
+                const StageControls& sc = stageControls[i / OS];
+                for (int k = 0; k < G; ++k)
+                {
+                    double z = (lookUp (t2, v[k][i]) - t2Zero) * tubeG * minus8dB;
+                    z = runFirstOrder (hp1, hp1s[k], z);
+                    z = runSection (sc.bass, bassS[k], z);
+                    z = runSection (sc.mid, midS[k], z);
+                    z = runSection (sc.treble, trebleS[k], z);
+                    z = z * sc.interstage;
+                    toned[k][i] = runFirstOrder (hp2, hp2s[k], z);
+                }
+            }
+
+            if (const int i = t - 3; i >= 0 && i < numSubSamples)
+            {
+                for (int k = 0; k < G; ++k)
+                {
+                    const double y3 = lookUp (t3, toned[k][i] - bias3[k]) * tubeG;
+                    bias3[k] = (supply3 - y3) * bias3Ratio;
+                    z4[k][i] = runFirstOrder (hp3, hp3s[k], y3);
+                }
+            }
+
+            if (const int i = t - 4; i >= 0 && i < numSubSamples)
+            {
+                const StageControls& sc = stageControls[i / OS];
+                for (int k = 0; k < G; ++k)
+                {
+                    const double y4 = lookUp (t4, z4[k][i] - bias4[k]) * tubeG;
+                    bias4[k] = ((stage4Supply - y4) * bias4Ratio - bias4[k]) * bias4Coefficient + bias4[k];
+                    subOut[first + k][i] = runFirstOrder (hp4, hp4s[k], y4 * stage4OutputScale) * sc.level;
+                }
+            }
+        }
+
+        for (int k = 0; k < G; ++k)
+        {
+            const int c = first + k;
+            stage1Bias[c] = bias1[k];
+            stage3Bias[c] = bias3[k];
+            stage4Bias[c] = bias4[k];
+            couplingHighPass1State[c][0] = hp1s[k];
+            couplingHighPass2State[c][0] = hp2s[k];
+            couplingHighPass3State[c][0] = hp3s[k];
+            couplingHighPass4State[c][0] = hp4s[k];
+            for (int i = 0; i < 2; ++i)
+            {
+                lineNetworkState[c][i] = line[k][i];
+                micNetworkState[c][i] = mic[k][i];
+                bassState[c][i] = bassS[k][i];
+                midState[c][i] = midS[k][i];
+                trebleState[c][i] = trebleS[k][i];
+            }
+        }
+    };
+
+    int c0 = 0;
+    for (; c0 + 2 <= numChannels; c0 += 2)
+        runValveGroup (std::integral_constant<int, 2>(), c0);
+    if (c0 < numChannels)
+        runValveGroup (std::integral_constant<int, 1>(), c0);
+
+    // Pass 3: decimation. Each base sample's sum reads the history as it was before its own
+    // sub-samples entered: the ring's last samples followed by this run's, laid out in time
+    // order, so that the sums of the whole run are independent chains, each still adding its
+    // taps in order.
+    double decimated[maxSamples][maxChannels];
+    for (int c = 0; c < numChannels; ++c)
+    {
+        double timeline[decimatorLength + maxSubSamples];
+        const double* const oldestFirst = decimatorRing.buffers[c] + decimatorRing.writeIndexes[c];
+        for (int i = 0; i < decimatorLength; ++i)
+            timeline[i] = oldestFirst[i];
+        for (int m = 0; m < numSubSamples; ++m)
+            timeline[decimatorLength + m] = subOut[c][m];
+
+        double sum[maxSamples];
+        for (int n = 0; n < numSamples; ++n)
+        {
+            sum[n] = 0.0;
+            sum[n] += decimationTable[0] * timeline[n * OS]; // the oldest sub-sample held
+        }
+        for (int j = 1; j <= order; ++j)
+            for (int n = 0; n < numSamples; ++n)
+                sum[n] += decimationTable[j] * timeline[decimatorLength + n * OS - j];
+        for (int n = 0; n < numSamples; ++n)
+            decimated[n][c] = sum[n];
+
+        for (int m = 0; m < numSubSamples; ++m)
+            pushDelayRing (decimatorRing, c, subOut[c][m]);
+    }
+
+    // Pass 4, base sample by base sample: output equaliser, output transformer, blends, meter.
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const OutputControls& oc = outputControls[n];
+        double peak = 0.0;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double d = decimated[n][c] / resamplingScale;
+            const double a = runSection (oc.eq700, outputEq700State[c], d);
+            const double pMid = runSection (oc.eq150, outputEq150State[c], d);
+            const double b = runSection (oc.eq26k, outputEq26kState[c], pMid);
+            const double y = minus8dB * b + (plus4dB * a - minus8dB * b) * oc.lineBlend;
+
+            double wet = runTransformer (transformerHp, outputTransformerFlux[c], outputTransformerState[c], y,
+                                         inverseRate, transformerOutputDrive, leak);
+            wet = wet * outputGain;
+            wet = (wet - dry[n][c]) * oc.mix + dry[n][c];
+            wet = wet * oc.fade;
+
+            const double q = wet * meterPeakGain;
+            if (!(std::fabs (q) < std::fabs (peak)))
+                peak = q;
+
+            outputs[c][n] = static_cast<Sample> ((wet - dry[n][c]) * oc.power + dry[n][c]);
+        }
+        stepMeter (peak);
+    }
+}
+
 template <typename Sample>
 void Lumora20CDsp::processDispatch (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
@@ -396,17 +696,33 @@ void Lumora20CDsp::processDispatch (int numSamples, Sample* const* inputs, Sampl
         return;
     }
 
-    switch (oversamplingFactor)
+    // Runs of up to quietChunk samples; those without a pending tube switch take the pipelined path.
+    const int numChannels = getNumProcessedChannels();
+    Sample* in[maxChannels];
+    Sample* out[maxChannels];
+    for (int start = 0; start < numSamples; start += quietChunk)
     {
-    case 4:
-        processBlock<4> (numSamples, inputs, outputs);
-        break;
-    case 2:
-        processBlock<2> (numSamples, inputs, outputs);
-        break;
-    default:
-        processBlock<1> (numSamples, inputs, outputs);
-        break;
+        const int n = numSamples - start < quietChunk ? numSamples - start : quietChunk;
+        bool quiet = true;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            in[c] = inputs[c] + start;
+            out[c] = outputs[c] + start;
+            quiet = quiet && !switchPending[c];
+        }
+
+        switch (oversamplingFactor)
+        {
+        case 4:
+            quiet ? processQuiet<4> (n, in, out) : processBlock<4> (n, in, out);
+            break;
+        case 2:
+            quiet ? processQuiet<2> (n, in, out) : processBlock<2> (n, in, out);
+            break;
+        default:
+            quiet ? processQuiet<1> (n, in, out) : processBlock<1> (n, in, out);
+            break;
+        }
     }
 }
 

@@ -45,7 +45,9 @@ namespace
                 pushDelayRing (ring, 0, n);
             const int newestIndex = (ring.writeIndexes[0] + 32) % 33;
             if (pushes == 67)
+            {
                 ASSERT_EQ (newestIndex, 0);
+            }
             for (int j = 0; j < 33; ++j)
                 EXPECT_EQ (ring.buffers[0][newestIndex + 33 - j], pushes - j) << pushes << " " << j;
         }
