@@ -58,6 +58,10 @@ template <typename Sample> void runEngine (benchmark::State& state)
     for (auto& channel : signal)
         pointers.push_back (channel.data());
 
+    // Past the start-up tube switch: the steady state is what a session spends its time in.
+    for (int done = 0; done < static_cast<int> (rate); done += block)
+        engine.process (block, pointers.data(), pointers.data());
+
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -99,6 +103,10 @@ template <typename Sample> void runProcessor (benchmark::State& state)
     std::vector<std::vector<Sample>> noise (static_cast<size_t> (channels),
                                             std::vector<Sample> (static_cast<size_t> (block)));
     fillNoise (noise);
+
+    buffer.clear();
+    for (int done = 0; done < static_cast<int> (rate); done += block)
+        processor->processBlock (buffer, midi);
 
     for (auto _ : state)
     {
