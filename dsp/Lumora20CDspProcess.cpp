@@ -632,15 +632,43 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int m = 0; m < numSubSamples; ++m)
             timeline[decimatorLength + m] = subOut[c][m];
 
+        // Four base samples at a time: four independent chains, each reading its taps
+        // contiguously, newest first.
         double sum[maxSamples];
-        for (int n = 0; n < numSamples; ++n)
+        int n = 0;
+        for (; n + 4 <= numSamples; n += 4)
         {
-            sum[n] = 0.0;
-            sum[n] += decimationTable[0] * timeline[n * OS]; // the oldest sub-sample held
+            const double* const x0 = timeline + decimatorLength + n * OS;
+            const double* const x1 = x0 + OS;
+            const double* const x2 = x1 + OS;
+            const double* const x3 = x2 + OS;
+            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+            s0 += decimationTable[0] * timeline[n * OS]; // the oldest sub-sample held
+            s1 += decimationTable[0] * timeline[n * OS + OS];
+            s2 += decimationTable[0] * timeline[n * OS + 2 * OS];
+            s3 += decimationTable[0] * timeline[n * OS + 3 * OS];
+            for (int j = 1; j <= order; ++j)
+            {
+                const double tap = decimationTable[j];
+                s0 += tap * x0[-j];
+                s1 += tap * x1[-j];
+                s2 += tap * x2[-j];
+                s3 += tap * x3[-j];
+            }
+            sum[n] = s0;
+            sum[n + 1] = s1;
+            sum[n + 2] = s2;
+            sum[n + 3] = s3;
         }
-        for (int j = 1; j <= order; ++j)
-            for (int n = 0; n < numSamples; ++n)
-                sum[n] += decimationTable[j] * timeline[decimatorLength + n * OS - j];
+        for (; n < numSamples; ++n)
+        {
+            const double* const x = timeline + decimatorLength + n * OS;
+            double s0 = 0.0;
+            s0 += decimationTable[0] * timeline[n * OS];
+            for (int j = 1; j <= order; ++j)
+                s0 += decimationTable[j] * x[-j];
+            sum[n] = s0;
+        }
         for (int n = 0; n < numSamples; ++n)
             decimated[n][c] = sum[n];
 
