@@ -669,8 +669,8 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
                 s0 += decimationTable[j] * x[-j];
             sum[n] = s0;
         }
-        for (int n = 0; n < numSamples; ++n)
-            decimated[n][c] = sum[n];
+        for (int i = 0; i < numSamples; ++i)
+            decimated[i][c] = sum[i];
 
         for (int m = 0; m < numSubSamples; ++m)
             pushDelayRing (decimatorRing, c, subOut[c][m]);
