@@ -35,6 +35,14 @@ namespace
         return curve.samples[k] + (curve.samples[j + 1] - curve.samples[k]) * f;
     }
 
+    /** One 50 ms step of every smoothed value towards its target. */
+    inline void advanceSmoothing (double* __restrict current, const double* __restrict target, std::uint64_t count,
+                                  double coefficient) noexcept
+    {
+        for (std::uint64_t i = 0; i < count; ++i)
+            current[i] = (target[i] - current[i]) * coefficient + current[i];
+    }
+
     /** Transposed direct form II on (b0, b1, a1, b2, a2). */
     inline double runSection (const double* k, double* s, double x) noexcept
     {
@@ -145,8 +153,7 @@ void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* 
     {
         // 1. Smoothing
         const double smoothing = smoothingCoefficient;
-        for (std::uint64_t i = 0; i < numSmoothed; ++i)
-            current[i] = (target[i] - current[i]) * smoothing + current[i];
+        advanceSmoothing (current, target, numSmoothed, smoothing);
 
         // 3. Input stage: dry delay, polarity, input transformer, then interpolation.
         const double polarity = current[Smoothed::polarity];
@@ -406,6 +413,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     StageControls stageControls[maxSamples];
     OutputControls outputControls[maxSamples];
     double dry[maxSamples][maxChannels];
+    double interpolatorInput[maxChannels][maxSamples];
     double subIn[maxChannels][maxSubSamples];
     double subOut[maxChannels][maxSubSamples];
 
@@ -437,12 +445,11 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int l = 0; l < OS; ++l)
             interpolationTaps[j][l] = interpolationTable[l][j];
 
-    // Pass 1, base sample by base sample: controls, switch count, input stage, interpolation.
+    // Pass 1, base sample by base sample: controls, switch count, input stage.
     for (int n = 0; n < numSamples; ++n)
     {
         const double smoothing = smoothingCoefficient;
-        for (std::uint64_t i = 0; i < numSmoothed; ++i)
-            current[i] = (target[i] - current[i]) * smoothing + current[i];
+        advanceSmoothing (current, target, numSmoothed, smoothing);
 
         StageControls& sc = stageControls[n];
         sc.lineBlend = current[Smoothed::lineBlend];
@@ -485,19 +492,58 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
             o = o * transformerInputGain;
             const double u = ((p - o) * sc.lineBlend + o) * resamplingScale;
 
-            double* const h = interpolatorRing.buffers[c];
-            int& w = interpolatorRing.writeIndexes[c];
-            h[w] = u;
-            h[w + interpolatorLength] = u;
+            interpolatorInput[c][n] = u;
+        }
+    }
 
-            const double* const newest = h + w + interpolatorLength;
+    // Pass 1, interpolation: the previous 32 inputs followed by this run's, in time order, so
+    // that the FIRs of two base samples run side by side (each phase's sum still adds its taps
+    // newest first).
+    for (int c = 0; c < numChannels; ++c)
+    {
+        double timeline[interpolatorLength - 1 + maxSamples];
+        double* const h = interpolatorRing.buffers[c];
+        int& w = interpolatorRing.writeIndexes[c];
+        for (int i = 0; i < interpolatorLength - 1; ++i)
+            timeline[i] = h[w + 1 + i];
+        for (int n = 0; n < numSamples; ++n)
+            timeline[interpolatorLength - 1 + n] = interpolatorInput[c][n];
+
+        int n = 0;
+        for (; n + 2 <= numSamples; n += 2)
+        {
+            const double* const newest0 = timeline + interpolatorLength - 1 + n;
+            const double* const newest1 = newest0 + 1;
+            double sum0[OS]{}, sum1[OS]{};
+            for (int j = 0; j < interpolatorLength; ++j)
+            {
+                for (int l = 0; l < OS; ++l)
+                {
+                    sum0[l] += interpolationTaps[j][l] * newest0[-j];
+                    sum1[l] += interpolationTaps[j][l] * newest1[-j];
+                }
+            }
+            for (int l = 0; l < OS; ++l)
+            {
+                subIn[c][n * OS + l] = sum0[l];
+                subIn[c][n * OS + OS + l] = sum1[l];
+            }
+        }
+        for (; n < numSamples; ++n)
+        {
+            const double* const newest = timeline + interpolatorLength - 1 + n;
             double sum[OS]{};
             for (int j = 0; j < interpolatorLength; ++j)
                 for (int l = 0; l < OS; ++l)
                     sum[l] += interpolationTaps[j][l] * newest[-j];
             for (int l = 0; l < OS; ++l)
                 subIn[c][n * OS + l] = sum[l];
+        }
 
+        for (int i = 0; i < numSamples; ++i)
+        {
+            h[w] = interpolatorInput[c][i];
+            h[w + interpolatorLength] = interpolatorInput[c][i];
             if (++w == interpolatorLength)
                 w = 0;
         }
@@ -717,8 +763,7 @@ void Lumora20CDsp::processDispatch (int numSamples, Sample* const* inputs, Sampl
         // still move on.
         for (int n = 0; n < numSamples; ++n)
         {
-            for (std::uint64_t i = 0; i < numSmoothed; ++i)
-                current[i] = (target[i] - current[i]) * smoothingCoefficient + current[i];
+            advanceSmoothing (current, target, numSmoothed, smoothingCoefficient);
             stepMeter (0.0);
         }
         return;
