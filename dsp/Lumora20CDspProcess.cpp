@@ -87,286 +87,353 @@ namespace
         s[1] = s[1] + (2.0 * g) * bp;
         return hpMix * hp + bpMix * bp + lpMix * lp;
     }
+
+    /** Controls of the valve stages for one base sample (smoothed values read once). */
+    struct StageControls
+    {
+        double lineBlend, g, twoR, networkD, hpMix, bpMix, lpMix, interstage, level;
+        double bass[5], mid[5], treble[5];
+    };
+
+    StageControls readStageControls (const double* current) noexcept
+    {
+        StageControls sc;
+        sc.lineBlend = current[Smoothed::lineBlend];
+        sc.g = current[Smoothed::networkG];
+        sc.twoR = 2.0 * current[Smoothed::networkR];
+        sc.networkD = sc.twoR * sc.g + (sc.g * sc.g + 1.0);
+        sc.hpMix = current[Smoothed::networkHighPassMix];
+        sc.bpMix = current[Smoothed::networkBandPassMix];
+        sc.lpMix = current[Smoothed::networkLowPassMix];
+        sc.interstage = current[Smoothed::interstageGain];
+        sc.level = current[Smoothed::outputLevel];
+        for (int i = 0; i < 5; ++i)
+        {
+            sc.bass[i] = current[Smoothed::bassCoefficients + i];
+            sc.mid[i] = current[Smoothed::midCoefficients + i];
+            sc.treble[i] = current[Smoothed::trebleCoefficients + i];
+        }
+        return sc;
+    }
+
+    /** Controls of the output stage for one base sample. */
+    struct OutputControls
+    {
+        double eq700[5], eq150[5], eq26k[5];
+        double lineBlend, mix, fade, power;
+    };
+
+    OutputControls readOutputControls (const double* current) noexcept
+    {
+        OutputControls oc;
+        for (int i = 0; i < 5; ++i)
+        {
+            oc.eq700[i] = current[Smoothed::outputEq700Coefficients + i];
+            oc.eq150[i] = current[Smoothed::outputEq150Coefficients + i];
+            oc.eq26k[i] = current[Smoothed::outputEq26kCoefficients + i];
+        }
+        oc.lineBlend = current[Smoothed::lineBlend];
+        oc.mix = current[Smoothed::mix];
+        oc.fade = current[Smoothed::outputFade];
+        oc.power = current[Smoothed::powerMix];
+        return oc;
+    }
+
+    /** What the valve stages read that only prepare() or a tube switch changes. */
+    struct ValveSetup
+    {
+        BiquadCoefficients hp1, hp2, hp3, hp4;
+        double bias1Coefficient, bias1Ratio, bias3Ratio, bias4Coefficient, bias4Ratio;
+        const TubeCurve* t1;
+        const TubeCurve* t2;
+        const TubeCurve* t3;
+        const TubeCurve* t4;
+        double t2Zero, supply1, supply3, tubeG;
+    };
+
+    ValveSetup readValveSetup (const Lumora20CDsp& e) noexcept
+    {
+        ValveSetup k;
+        k.hp1 = e.couplingHighPass1;
+        k.hp2 = e.couplingHighPass2;
+        k.hp3 = e.couplingHighPass3;
+        k.hp4 = e.couplingHighPass4;
+        k.bias1Coefficient = e.stage1BiasCoefficient;
+        k.bias1Ratio = e.stage1BiasRatio;
+        k.bias3Ratio = e.stage3BiasRatio;
+        k.bias4Coefficient = e.stage4BiasCoefficient;
+        k.bias4Ratio = e.stage4BiasRatio;
+        const int curveIndex = e.activeTubeSlot + e.activeBias;
+        k.t1 = &stage1Curves[curveIndex];
+        k.t2 = &stage2Curves[curveIndex];
+        k.t3 = &stage3Curves[curveIndex];
+        k.t4 = &stage4Curve;
+        k.t2Zero = k.t2->samples[1023] + (k.t2->samples[1024] - k.t2->samples[1023]) * 0.5;
+        k.supply1 = stage1Supply[e.activeBias];
+        k.supply3 = stage3Supply[e.activeBias];
+        k.tubeG = e.target[Smoothed::tubeGain]; // never smoothed: it only changes under the mute
+        return k;
+    }
+
+    /** One channel's valve-stage states, held in locals while a run of sub-samples goes through. */
+    struct ValveState
+    {
+        double bias1, bias3, bias4;
+        double line[2], mic[2];
+        double hp1, bass[2], mid[2], treble[2], hp2, hp3, hp4;
+    };
+
+    ValveState loadValveState (const Lumora20CDsp& e, int c) noexcept
+    {
+        ValveState v;
+        v.bias1 = e.stage1Bias[c];
+        v.bias3 = e.stage3Bias[c];
+        v.bias4 = e.stage4Bias[c];
+        v.hp1 = e.couplingHighPass1State[c][0];
+        v.hp2 = e.couplingHighPass2State[c][0];
+        v.hp3 = e.couplingHighPass3State[c][0];
+        v.hp4 = e.couplingHighPass4State[c][0];
+        for (int i = 0; i < 2; ++i)
+        {
+            v.line[i] = e.lineNetworkState[c][i];
+            v.mic[i] = e.micNetworkState[c][i];
+            v.bass[i] = e.bassState[c][i];
+            v.mid[i] = e.midState[c][i];
+            v.treble[i] = e.trebleState[c][i];
+        }
+        return v;
+    }
+
+    void storeValveState (Lumora20CDsp& e, int c, const ValveState& v) noexcept
+    {
+        e.stage1Bias[c] = v.bias1;
+        e.stage3Bias[c] = v.bias3;
+        e.stage4Bias[c] = v.bias4;
+        e.couplingHighPass1State[c][0] = v.hp1;
+        e.couplingHighPass2State[c][0] = v.hp2;
+        e.couplingHighPass3State[c][0] = v.hp3;
+        e.couplingHighPass4State[c][0] = v.hp4;
+        for (int i = 0; i < 2; ++i)
+        {
+            e.lineNetworkState[c][i] = v.line[i];
+            e.micNetworkState[c][i] = v.mic[i];
+            e.bassState[c][i] = v.bass[i];
+            e.midState[c][i] = v.mid[i];
+            e.trebleState[c][i] = v.treble[i];
+        }
+    }
+
+    /** Stage 1 with its cathode feedback; returns its output. */
+    inline double runStage1 (ValveState& v, const ValveSetup& k, double s) noexcept
+    {
+        const double y1 = lookUp (*k.t1, s - v.bias1) * k.tubeG;
+        v.bias1 = ((k.supply1 - y1) * k.bias1Ratio - v.bias1) * k.bias1Coefficient + v.bias1;
+        return y1;
+    }
+
+    /** The Line path (fed from the input) and the Mic path (fed from stage 1), blended. */
+    inline double runInputNetworks (ValveState& v, const StageControls& sc, double s, double y1) noexcept
+    {
+        const double lineOut =
+            runNetwork (v.line, s * -plus6dB, sc.g, sc.twoR, sc.networkD, sc.hpMix, sc.bpMix, sc.lpMix);
+        const double micOut = runNetwork (v.mic, (y1 * micNetworkFeed) * plus6dB, sc.g, sc.twoR, sc.networkD, sc.hpMix,
+                                          sc.bpMix, sc.lpMix);
+        return micOut + (lineOut - micOut) * sc.lineBlend;
+    }
+
+    /** Stage 2 (measured from its value at rest), the tone stack and its coupling high-passes. */
+    inline double runToneStack (ValveState& v, const ValveSetup& k, const StageControls& sc, double in) noexcept
+    {
+        double z = (lookUp (*k.t2, in) - k.t2Zero) * k.tubeG * minus8dB;
+        z = runFirstOrder (k.hp1, v.hp1, z);
+        z = runSection (sc.bass, v.bass, z);
+        z = runSection (sc.mid, v.mid, z);
+        z = runSection (sc.treble, v.treble, z);
+        z = z * sc.interstage;
+        return runFirstOrder (k.hp2, v.hp2, z);
+    }
+
+    /** Stage 3 with its instant cathode feedback, then the coupling high-pass to stage 4. */
+    inline double runStage3 (ValveState& v, const ValveSetup& k, double in) noexcept
+    {
+        const double y3 = lookUp (*k.t3, in - v.bias3) * k.tubeG;
+        v.bias3 = (k.supply3 - y3) * k.bias3Ratio;
+        return runFirstOrder (k.hp3, v.hp3, y3);
+    }
+
+    /** Stage 4 with its cathode feedback, its coupling high-pass and the output level. */
+    inline double runStage4 (ValveState& v, const ValveSetup& k, const StageControls& sc, double in) noexcept
+    {
+        const double y4 = lookUp (*k.t4, in - v.bias4) * k.tubeG;
+        v.bias4 = ((stage4Supply - y4) * k.bias4Ratio - v.bias4) * k.bias4Coefficient + v.bias4;
+        return runFirstOrder (k.hp4, v.hp4, y4 * stage4OutputScale) * sc.level;
+    }
+
+    /** The valve stages over a run of sub-samples of G channels side by side, as a five-step
+        pipeline: stage 1 works on one sub-sample while stage 4 works on the one four steps
+        behind. Each stage's state still advances sub-sample by sub-sample, with the controls of
+        the sub-sample's own base sample. */
+    template <int OS, int G, int MaxSubSamples>
+    void runValveStages (ValveState (&v)[G], const ValveSetup& k, const StageControls* controls, int numSubSamples,
+                         const double* const (&in)[G], double* const (&out)[G]) noexcept
+    {
+        // Zeroed only to spare the compiler a doubt: every entry is written before it is read.
+        double y1[G][MaxSubSamples]{}, networked[G][MaxSubSamples]{}, toned[G][MaxSubSamples]{},
+            coupled[G][MaxSubSamples]{};
+        for (int t = 0; t < numSubSamples + 4; ++t)
+        {
+            if (t < numSubSamples)
+                for (int c = 0; c < G; ++c)
+                    y1[c][t] = runStage1 (v[c], k, in[c][t]);
+
+            if (const int i = t - 1; i >= 0 && i < numSubSamples)
+                for (int c = 0; c < G; ++c)
+                    networked[c][i] = runInputNetworks (v[c], controls[i / OS], in[c][i], y1[c][i]);
+
+            if (const int i = t - 2; i >= 0 && i < numSubSamples)
+                for (int c = 0; c < G; ++c)
+                    toned[c][i] = runToneStack (v[c], k, controls[i / OS], networked[c][i]);
+
+            if (const int i = t - 3; i >= 0 && i < numSubSamples)
+                for (int c = 0; c < G; ++c)
+                    coupled[c][i] = runStage3 (v[c], k, toned[c][i]);
+
+            if (const int i = t - 4; i >= 0 && i < numSubSamples)
+                for (int c = 0; c < G; ++c)
+                    out[c][i] = runStage4 (v[c], k, controls[i / OS], coupled[c][i]);
+        }
+    }
+
+    /** Runs the valve stages of every processed channel, two at a time. */
+    template <int OS, int MaxSubSamples, typename SubSamples>
+    void runAllValveStages (Lumora20CDsp& e, int numChannels, const ValveSetup& k, const StageControls* controls,
+                            int numSubSamples, const SubSamples& subIn, SubSamples& subOut) noexcept
+    {
+        int c0 = 0;
+        for (; c0 + 2 <= numChannels; c0 += 2)
+        {
+            ValveState v[2] = { loadValveState (e, c0), loadValveState (e, c0 + 1) };
+            const double* const in[2] = { subIn[c0], subIn[c0 + 1] };
+            double* const out[2] = { subOut[c0], subOut[c0 + 1] };
+            runValveStages<OS, 2, MaxSubSamples> (v, k, controls, numSubSamples, in, out);
+            storeValveState (e, c0, v[0]);
+            storeValveState (e, c0 + 1, v[1]);
+        }
+        if (c0 < numChannels)
+        {
+            ValveState v[1] = { loadValveState (e, c0) };
+            const double* const in[1] = { subIn[c0] };
+            double* const out[1] = { subOut[c0] };
+            runValveStages<OS, 1, MaxSubSamples> (v, k, controls, numSubSamples, in, out);
+            storeValveState (e, c0, v[0]);
+        }
+    }
+
+    /** Input stage of one channel: polarity, input transformer (Mic) or around it (Line), scale. */
+    inline double runInputStage (Lumora20CDsp& e, int c, double x, double polarity, double lineBlend) noexcept
+    {
+        const double p = (x + x) * polarity - x;
+        double o = runTransformer (e.transformerHighPass, e.inputTransformerFlux[c], e.inputTransformerState[c], p,
+                                   e.inverseSampleRate, e.transformerInputDrive, e.transformerLeak);
+        o = o * e.transformerInputGain;
+        return ((p - o) * lineBlend + o) * resamplingScale;
+    }
+
+    /** Output equaliser (Line: 700 Hz branch; Mic: 150 Hz and 26 kHz) and output transformer of
+        one channel, on the decimated sample; the result before the per-tube output gain. */
+    inline double runOutputStage (Lumora20CDsp& e, int c, double decimated, const OutputControls& oc) noexcept
+    {
+        const double d = decimated / resamplingScale;
+        const double a = runSection (oc.eq700, e.outputEq700State[c], d);
+        const double pMid = runSection (oc.eq150, e.outputEq150State[c], d);
+        const double b = runSection (oc.eq26k, e.outputEq26kState[c], pMid);
+        const double y = minus8dB * b + (plus4dB * a - minus8dB * b) * oc.lineBlend;
+        return runTransformer (e.transformerHighPass, e.outputTransformerFlux[c], e.outputTransformerState[c], y,
+                               e.inverseSampleRate, e.transformerOutputDrive, e.transformerLeak);
+    }
+
+    /** Transposes the polyphase interpolation table so that the OS phases of one tap are adjacent. */
+    template <int OS> void transposeInterpolationTable (const double (&table)[4][33], double (&taps)[33][OS]) noexcept
+    {
+        for (int j = 0; j < 33; ++j)
+            for (int l = 0; l < OS; ++l)
+                taps[j][l] = table[l][j];
+    }
 } // namespace
 
 template <int OS, typename Sample>
 void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
+    // Base sample by base sample, in the model's own order; used while a tube switch is pending,
+    // since a switch changes the states and curves the next base sample starts from.
     constexpr int order = 32 * OS;
     constexpr int decimatorLength = order + 1;
     constexpr int interpolatorLength = 33;
     const int numChannels = getNumProcessedChannels();
 
-    Sample* in[maxChannels];
-    Sample* out[maxChannels];
-    for (int c = 0; c < numChannels; ++c)
-    {
-        in[c] = inputs[c];
-        out[c] = outputs[c];
-    }
-
     double dry[maxChannels];
     double subIn[maxChannels][OS];
     double subOut[maxChannels][OS];
-    double decimated[maxChannels];
 
     DelayRing& dryRing = *dryDelay;
     DelayRing& interpolatorRing = *interpolatorHistory;
     DelayRing& decimatorRing = *decimatorHistory;
 
-    // Fixed for the whole block (only prepare() changes them); held in locals so that the
-    // compiler need not reload them after every state store.
-    const BiquadCoefficients hp1 = couplingHighPass1, hp2 = couplingHighPass2, hp3 = couplingHighPass3,
-                             hp4 = couplingHighPass4, transformerHp = transformerHighPass;
-    const double bias1Coefficient = stage1BiasCoefficient, bias1Ratio = stage1BiasRatio;
-    const double bias3Ratio = stage3BiasRatio;
-    const double bias4Coefficient = stage4BiasCoefficient, bias4Ratio = stage4BiasRatio;
-    const double inverseRate = inverseSampleRate, leak = transformerLeak;
-
-    // The interpolation taps tap-major, so that the OS phases of one tap are adjacent.
     alignas (16) double interpolationTaps[interpolatorLength][OS];
-    for (int j = 0; j < interpolatorLength; ++j)
-        for (int l = 0; l < OS; ++l)
-            interpolationTaps[j][l] = interpolationTable[l][j];
-
-    // Interpolation of channels c0 .. c0 + G - 1 side by side: G x OS independent sums, each
-    // adding its taps newest first.
-    const auto interpolateGroup = [&] (auto groupSize, int c0)
-    {
-        constexpr int G = decltype (groupSize)::value;
-        const double* newest[G];
-        for (int k = 0; k < G; ++k)
-            newest[k] = interpolatorRing.buffers[c0 + k] + interpolatorRing.writeIndexes[c0 + k] + interpolatorLength;
-
-        double sum[G][OS]{};
-        for (int j = 0; j < interpolatorLength; ++j)
-            for (int k = 0; k < G; ++k)
-                for (int l = 0; l < OS; ++l)
-                    sum[k][l] += interpolationTaps[j][l] * newest[k][-j];
-
-        for (int k = 0; k < G; ++k)
-            for (int l = 0; l < OS; ++l)
-                subIn[c0 + k][l] = sum[k][l];
-    };
+    transposeInterpolationTable<OS> (interpolationTable, interpolationTaps);
 
     for (int n = 0; n < numSamples; ++n)
     {
         // 1. Smoothing
-        const double smoothing = smoothingCoefficient;
-        advanceSmoothing (current, target, numSmoothed, smoothing);
+        advanceSmoothing (current, target, numSmoothed, smoothingCoefficient);
 
-        // 3. Input stage: dry delay, polarity, input transformer, then interpolation.
+        // 3. Input stage: dry delay, polarity, input transformer, interpolation.
         const double polarity = current[Smoothed::polarity];
         const double lineBlend = current[Smoothed::lineBlend];
         for (int c = 0; c < numChannels; ++c)
         {
-            const double x = static_cast<double> (*in[c]++);
+            const double x = static_cast<double> (inputs[c][n]);
             dry[c] = readOldestDelayRing (dryRing, c);
             pushDelayRing (dryRing, c, x);
 
-            const double p = (x + x) * polarity - x;
-            double o = runTransformer (transformerHp, inputTransformerFlux[c], inputTransformerState[c], p, inverseRate,
-                                       transformerInputDrive, leak);
-            o = o * transformerInputGain;
-            const double u = ((p - o) * lineBlend + o) * resamplingScale;
-
+            const double u = runInputStage (*this, c, x, polarity, lineBlend);
             double* const h = interpolatorRing.buffers[c];
-            const int w = interpolatorRing.writeIndexes[c];
+            int& w = interpolatorRing.writeIndexes[c];
             h[w] = u;
             h[w + interpolatorLength] = u;
-        }
 
-        int c0 = 0;
-        for (; c0 + 2 <= numChannels; c0 += 2)
-            interpolateGroup (std::integral_constant<int, 2>(), c0);
-        if (c0 < numChannels)
-            interpolateGroup (std::integral_constant<int, 1>(), c0);
+            const double* const newest = h + w + interpolatorLength;
+            double sum[OS]{};
+            for (int j = 0; j < interpolatorLength; ++j)
+                for (int l = 0; l < OS; ++l)
+                    sum[l] += interpolationTaps[j][l] * newest[-j];
+            for (int l = 0; l < OS; ++l)
+                subIn[c][l] = sum[l];
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            int& w = interpolatorRing.writeIndexes[c];
             if (++w == interpolatorLength)
                 w = 0;
         }
 
-        // 4. Valve stages at the raised rate, channels side by side. Each channel's decimation
-        // sum (over the history before this sample's sub-samples enter it) runs in the same loop,
-        // its terms still added in tap order, so that its long chain of additions overlaps the
-        // stages' work.
-        const double g = current[Smoothed::networkG];
-        const double twoR = 2.0 * current[Smoothed::networkR];
-        const double networkD = twoR * g + (g * g + 1.0);
-        const double hpMix = current[Smoothed::networkHighPassMix];
-        const double bpMix = current[Smoothed::networkBandPassMix];
-        const double lpMix = current[Smoothed::networkLowPassMix];
-        double bassK[5], midK[5], trebleK[5];
-        for (int i = 0; i < 5; ++i)
-        {
-            bassK[i] = current[Smoothed::bassCoefficients + i];
-            midK[i] = current[Smoothed::midCoefficients + i];
-            trebleK[i] = current[Smoothed::trebleCoefficients + i];
-        }
-        const double interstage = current[Smoothed::interstageGain];
-        const double level = current[Smoothed::outputLevel];
-        const double tubeG = target[Smoothed::tubeGain];
-        const int curveIndex = activeTubeSlot + activeBias;
-        const TubeCurve& t1 = stage1Curves[curveIndex];
-        const TubeCurve& t2 = stage2Curves[curveIndex];
-        const TubeCurve& t3 = stage3Curves[curveIndex];
-        const TubeCurve& t4 = stage4Curve;
-        const double t2Zero = t2.samples[1023] + (t2.samples[1024] - t2.samples[1023]) * 0.5;
-        const double supply1 = stage1Supply[activeBias];
-        const double supply3 = stage3Supply[activeBias];
-
-        const auto runValveGroup = [&] (auto groupSize, int first)
-        {
-            constexpr int G = decltype (groupSize)::value;
-            double bias1[G], bias3[G], bias4[G], line[G][2], mic[G][2], hp1s[G], bassS[G][2], midS[G][2], trebleS[G][2],
-                hp2s[G], hp3s[G], hp4s[G], decimation[G];
-            const double* history[G];
-
-            for (int k = 0; k < G; ++k)
-            {
-                const int c = first + k;
-                bias1[k] = stage1Bias[c];
-                bias3[k] = stage3Bias[c];
-                bias4[k] = stage4Bias[c];
-                hp1s[k] = couplingHighPass1State[c][0];
-                hp2s[k] = couplingHighPass2State[c][0];
-                hp3s[k] = couplingHighPass3State[c][0];
-                hp4s[k] = couplingHighPass4State[c][0];
-                for (int i = 0; i < 2; ++i)
-                {
-                    line[k][i] = lineNetworkState[c][i];
-                    mic[k][i] = micNetworkState[c][i];
-                    bassS[k][i] = bassState[c][i];
-                    midS[k][i] = midState[c][i];
-                    trebleS[k][i] = trebleState[c][i];
-                }
-                history[k] = decimatorRing.buffers[c] + decimatorRing.writeIndexes[c] + decimatorLength;
-                decimation[k] = 0.0;
-            }
-
-            // Stage by stage over the sub-samples: each stage's state still advances sub-sample by
-            // sub-sample, but the next stage can start on the first sub-sample while this one works
-            // on the later ones.
-            const auto decimate = [&] (int fromTap, int toTap)
-            {
-                for (int j = fromTap; j < toTap; ++j)
-                    for (int k = 0; k < G; ++k)
-                        decimation[k] += decimationTable[j] * history[k][-j];
-            };
-            constexpr int chunk = (order + 1) / 4;
-
-            double y1[G][OS], v[G][OS], z[G][OS];
-            for (int l = 0; l < OS; ++l)
-            {
-                for (int k = 0; k < G; ++k)
-                {
-                    y1[k][l] = lookUp (t1, subIn[first + k][l] - bias1[k]) * tubeG;
-                    bias1[k] = ((supply1 - y1[k][l]) * bias1Ratio - bias1[k]) * bias1Coefficient + bias1[k];
-                }
-            }
-
-            for (int l = 0; l < OS; ++l)
-            {
-                for (int k = 0; k < G; ++k)
-                {
-                    const double lineOut =
-                        runNetwork (line[k], subIn[first + k][l] * -plus6dB, g, twoR, networkD, hpMix, bpMix, lpMix);
-                    const double micOut = runNetwork (mic[k], (y1[k][l] * micNetworkFeed) * plus6dB, g, twoR, networkD,
-                                                      hpMix, bpMix, lpMix);
-                    v[k][l] = micOut + (lineOut - micOut) * lineBlend;
-                }
-            }
-            decimate (0, chunk);
-
-            for (int l = 0; l < OS; ++l)
-                for (int k = 0; k < G; ++k)
-                    z[k][l] = (lookUp (t2, v[k][l]) - t2Zero) * tubeG * minus8dB;
-
-            for (int l = 0; l < OS; ++l)
-            {
-                for (int k = 0; k < G; ++k)
-                {
-                    double x = runFirstOrder (hp1, hp1s[k], z[k][l]);
-                    x = runSection (bassK, bassS[k], x);
-                    x = runSection (midK, midS[k], x);
-                    x = runSection (trebleK, trebleS[k], x);
-                    x = x * interstage;
-                    z[k][l] = runFirstOrder (hp2, hp2s[k], x);
-                }
-            }
-            decimate (chunk, 2 * chunk);
-
-            for (int l = 0; l < OS; ++l)
-            {
-                for (int k = 0; k < G; ++k)
-                {
-                    const double y3 = lookUp (t3, z[k][l] - bias3[k]) * tubeG;
-                    bias3[k] = (supply3 - y3) * bias3Ratio;
-                    z[k][l] = runFirstOrder (hp3, hp3s[k], y3);
-                }
-            }
-            decimate (2 * chunk, 3 * chunk);
-
-            for (int l = 0; l < OS; ++l)
-            {
-                for (int k = 0; k < G; ++k)
-                {
-                    const double y4 = lookUp (t4, z[k][l] - bias4[k]) * tubeG;
-                    bias4[k] = ((stage4Supply - y4) * bias4Ratio - bias4[k]) * bias4Coefficient + bias4[k];
-                    subOut[first + k][l] = runFirstOrder (hp4, hp4s[k], y4 * stage4OutputScale) * level;
-                }
-            }
-            decimate (3 * chunk, order + 1);
-
-            for (int k = 0; k < G; ++k)
-            {
-                const int c = first + k;
-                decimated[c] = decimation[k];
-                stage1Bias[c] = bias1[k];
-                stage3Bias[c] = bias3[k];
-                stage4Bias[c] = bias4[k];
-                couplingHighPass1State[c][0] = hp1s[k];
-                couplingHighPass2State[c][0] = hp2s[k];
-                couplingHighPass3State[c][0] = hp3s[k];
-                couplingHighPass4State[c][0] = hp4s[k];
-                for (int i = 0; i < 2; ++i)
-                {
-                    lineNetworkState[c][i] = line[k][i];
-                    micNetworkState[c][i] = mic[k][i];
-                    bassState[c][i] = bassS[k][i];
-                    midState[c][i] = midS[k][i];
-                    trebleState[c][i] = trebleS[k][i];
-                }
-            }
-        };
-
-        c0 = 0;
-        for (; c0 + 2 <= numChannels; c0 += 2)
-            runValveGroup (std::integral_constant<int, 2>(), c0);
-        if (c0 < numChannels)
-            runValveGroup (std::integral_constant<int, 1>(), c0);
+        // 4. Valve stages at the raised rate.
+        const StageControls stageControls = readStageControls (current);
+        runAllValveStages<OS, OS> (*this, numChannels, readValveSetup (*this), &stageControls, OS, subIn, subOut);
 
         // 5. Output stage, channel by channel: a tube switch on one channel is seen by the next.
+        const OutputControls oc = readOutputControls (current);
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
+            // Decimation reads the history before this sample's sub-samples enter it, so that
+            // interpolation and decimation together delay by exactly 32 base samples.
+            const double* const g = decimatorRing.buffers[c] + decimatorRing.writeIndexes[c] + decimatorLength;
+            double d = 0.0;
+            for (int j = 0; j <= order; ++j)
+                d += decimationTable[j] * g[-j];
             for (int l = 0; l < OS; ++l)
                 pushDelayRing (decimatorRing, c, subOut[c][l]);
 
-            const double d = decimated[c] / resamplingScale;
-
-            const double a = runSection (current + Smoothed::outputEq700Coefficients, outputEq700State[c], d);
-            const double pMid = runSection (current + Smoothed::outputEq150Coefficients, outputEq150State[c], d);
-            const double b = runSection (current + Smoothed::outputEq26kCoefficients, outputEq26kState[c], pMid);
-            const double y = minus8dB * b + (plus4dB * a - minus8dB * b) * current[Smoothed::lineBlend];
-
-            double wet = runTransformer (transformerHp, outputTransformerFlux[c], outputTransformerState[c], y,
-                                         inverseRate, transformerOutputDrive, leak);
-            wet = wet * transformerOutputGain;
-            wet = (wet - dry[c]) * current[Smoothed::mix] + dry[c];
+            double wet = runOutputStage (*this, c, d, oc) * transformerOutputGain;
+            wet = (wet - dry[c]) * oc.mix + dry[c];
 
             stepTubeSwitch (c);
 
@@ -376,7 +443,7 @@ void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* 
             if (!(std::fabs (q) < std::fabs (peak)))
                 peak = q;
 
-            *out[c]++ = static_cast<Sample> ((wet - dry[c]) * current[Smoothed::powerMix] + dry[c]);
+            outputs[c][n] = static_cast<Sample> ((wet - dry[c]) * current[Smoothed::powerMix] + dry[c]);
         }
 
         // 6. Meter
@@ -388,10 +455,9 @@ template <int OS, typename Sample>
 void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     // Without a pending tube switch nothing that the output stage does can reach the valve
-    // stages: the switch step only counts down. The valve stages of several base samples then
-    // run as one software pipeline (stage 1 on one sub-sample while stage 4 works on a sub-sample
-    // four steps behind), each stage's state still advancing sub-sample by sub-sample with the
-    // controls of its own base sample.
+    // stages (the switch step only counts down), so the stages of the whole run go through one
+    // pipeline and the FIR sums of several base samples run side by side. Every value is the
+    // one the base-sample-by-base-sample order gives.
     constexpr int maxSamples = quietChunk;
     constexpr int maxSubSamples = quietChunk * OS;
     constexpr int order = 32 * OS;
@@ -400,16 +466,6 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     const int numChannels = getNumProcessedChannels();
     const int numSubSamples = numSamples * OS;
 
-    struct StageControls
-    {
-        double lineBlend, g, twoR, networkD, hpMix, bpMix, lpMix, interstage, level;
-        double bass[5], mid[5], treble[5];
-    };
-    struct OutputControls
-    {
-        double eq700[5], eq150[5], eq26k[5];
-        double lineBlend, mix, fade, power;
-    };
     StageControls stageControls[maxSamples];
     OutputControls outputControls[maxSamples];
     double dry[maxSamples][maxChannels];
@@ -421,60 +477,15 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     DelayRing& interpolatorRing = *interpolatorHistory;
     DelayRing& decimatorRing = *decimatorHistory;
 
-    const BiquadCoefficients hp1 = couplingHighPass1, hp2 = couplingHighPass2, hp3 = couplingHighPass3,
-                             hp4 = couplingHighPass4, transformerHp = transformerHighPass;
-    const double bias1Coefficient = stage1BiasCoefficient, bias1Ratio = stage1BiasRatio;
-    const double bias3Ratio = stage3BiasRatio;
-    const double bias4Coefficient = stage4BiasCoefficient, bias4Ratio = stage4BiasRatio;
-    const double inverseRate = inverseSampleRate, leak = transformerLeak;
-    const double outputGain = transformerOutputGain;
-
-    // Constant while no switch is pending.
-    const double tubeG = target[Smoothed::tubeGain];
-    const int curveIndex = activeTubeSlot + activeBias;
-    const TubeCurve& t1 = stage1Curves[curveIndex];
-    const TubeCurve& t2 = stage2Curves[curveIndex];
-    const TubeCurve& t3 = stage3Curves[curveIndex];
-    const TubeCurve& t4 = stage4Curve;
-    const double t2Zero = t2.samples[1023] + (t2.samples[1024] - t2.samples[1023]) * 0.5;
-    const double supply1 = stage1Supply[activeBias];
-    const double supply3 = stage3Supply[activeBias];
-
     alignas (16) double interpolationTaps[interpolatorLength][OS];
-    for (int j = 0; j < interpolatorLength; ++j)
-        for (int l = 0; l < OS; ++l)
-            interpolationTaps[j][l] = interpolationTable[l][j];
+    transposeInterpolationTable<OS> (interpolationTable, interpolationTaps);
 
     // Pass 1, base sample by base sample: controls, switch count, input stage.
     for (int n = 0; n < numSamples; ++n)
     {
-        const double smoothing = smoothingCoefficient;
-        advanceSmoothing (current, target, numSmoothed, smoothing);
-
-        StageControls& sc = stageControls[n];
-        sc.lineBlend = current[Smoothed::lineBlend];
-        sc.g = current[Smoothed::networkG];
-        sc.twoR = 2.0 * current[Smoothed::networkR];
-        sc.networkD = sc.twoR * sc.g + (sc.g * sc.g + 1.0);
-        sc.hpMix = current[Smoothed::networkHighPassMix];
-        sc.bpMix = current[Smoothed::networkBandPassMix];
-        sc.lpMix = current[Smoothed::networkLowPassMix];
-        sc.interstage = current[Smoothed::interstageGain];
-        sc.level = current[Smoothed::outputLevel];
-        OutputControls& oc = outputControls[n];
-        for (int i = 0; i < 5; ++i)
-        {
-            sc.bass[i] = current[Smoothed::bassCoefficients + i];
-            sc.mid[i] = current[Smoothed::midCoefficients + i];
-            sc.treble[i] = current[Smoothed::trebleCoefficients + i];
-            oc.eq700[i] = current[Smoothed::outputEq700Coefficients + i];
-            oc.eq150[i] = current[Smoothed::outputEq150Coefficients + i];
-            oc.eq26k[i] = current[Smoothed::outputEq26kCoefficients + i];
-        }
-        oc.lineBlend = sc.lineBlend;
-        oc.mix = current[Smoothed::mix];
-        oc.fade = current[Smoothed::outputFade];
-        oc.power = current[Smoothed::powerMix];
+        advanceSmoothing (current, target, numSmoothed, smoothingCoefficient);
+        stageControls[n] = readStageControls (current);
+        outputControls[n] = readOutputControls (current);
 
         for (int c = 0; c < numChannels; ++c)
             stepTubeSwitch (c);
@@ -485,18 +496,11 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
             const double x = static_cast<double> (inputs[c][n]);
             dry[n][c] = readOldestDelayRing (dryRing, c);
             pushDelayRing (dryRing, c, x);
-
-            const double p = (x + x) * polarity - x;
-            double o = runTransformer (transformerHp, inputTransformerFlux[c], inputTransformerState[c], p, inverseRate,
-                                       transformerInputDrive, leak);
-            o = o * transformerInputGain;
-            const double u = ((p - o) * sc.lineBlend + o) * resamplingScale;
-
-            interpolatorInput[c][n] = u;
+            interpolatorInput[c][n] = runInputStage (*this, c, x, polarity, stageControls[n].lineBlend);
         }
     }
 
-    // Pass 1, interpolation: the previous 32 inputs followed by this run's, in time order, so
+    // Pass 2, interpolation: the previous 32 inputs followed by this run's, in time order, so
     // that the FIRs of two base samples run side by side (each phase's sum still adds its taps
     // newest first).
     for (int c = 0; c < numChannels; ++c)
@@ -549,125 +553,13 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         }
     }
 
-    // Pass 2: the valve stages, channels side by side, as a five-step pipeline.
-    const auto runValveGroup = [&] (auto groupSize, int first)
-    {
-        constexpr int G = decltype (groupSize)::value;
-        double bias1[G], bias3[G], bias4[G], line[G][2], mic[G][2], hp1s[G], bassS[G][2], midS[G][2], trebleS[G][2],
-            hp2s[G], hp3s[G], hp4s[G];
-        for (int k = 0; k < G; ++k)
-        {
-            const int c = first + k;
-            bias1[k] = stage1Bias[c];
-            bias3[k] = stage3Bias[c];
-            bias4[k] = stage4Bias[c];
-            hp1s[k] = couplingHighPass1State[c][0];
-            hp2s[k] = couplingHighPass2State[c][0];
-            hp3s[k] = couplingHighPass3State[c][0];
-            hp4s[k] = couplingHighPass4State[c][0];
-            for (int i = 0; i < 2; ++i)
-            {
-                line[k][i] = lineNetworkState[c][i];
-                mic[k][i] = micNetworkState[c][i];
-                bassS[k][i] = bassState[c][i];
-                midS[k][i] = midState[c][i];
-                trebleS[k][i] = trebleState[c][i];
-            }
-        }
+    // Pass 3: the valve stages of the whole run.
+    runAllValveStages<OS, maxSubSamples> (*this, numChannels, readValveSetup (*this), stageControls, numSubSamples,
+                                          subIn, subOut);
 
-        double y1[G][maxSubSamples], v[G][maxSubSamples], toned[G][maxSubSamples], z4[G][maxSubSamples];
-        for (int t = 0; t < numSubSamples + 4; ++t)
-        {
-            if (t < numSubSamples)
-            {
-                for (int k = 0; k < G; ++k)
-                {
-                    y1[k][t] = lookUp (t1, subIn[first + k][t] - bias1[k]) * tubeG;
-                    bias1[k] = ((supply1 - y1[k][t]) * bias1Ratio - bias1[k]) * bias1Coefficient + bias1[k];
-                }
-            }
-
-            if (const int i = t - 1; i >= 0 && i < numSubSamples)
-            {
-                const StageControls& sc = stageControls[i / OS];
-                for (int k = 0; k < G; ++k)
-                {
-                    const double lineOut = runNetwork (line[k], subIn[first + k][i] * -plus6dB, sc.g, sc.twoR,
-                                                       sc.networkD, sc.hpMix, sc.bpMix, sc.lpMix);
-                    const double micOut = runNetwork (mic[k], (y1[k][i] * micNetworkFeed) * plus6dB, sc.g, sc.twoR,
-                                                      sc.networkD, sc.hpMix, sc.bpMix, sc.lpMix);
-                    v[k][i] = micOut + (lineOut - micOut) * sc.lineBlend;
-                }
-            }
-
-            if (const int i = t - 2; i >= 0 && i < numSubSamples)
-            {
-                const StageControls& sc = stageControls[i / OS];
-                for (int k = 0; k < G; ++k)
-                {
-                    double z = (lookUp (t2, v[k][i]) - t2Zero) * tubeG * minus8dB;
-                    z = runFirstOrder (hp1, hp1s[k], z);
-                    z = runSection (sc.bass, bassS[k], z);
-                    z = runSection (sc.mid, midS[k], z);
-                    z = runSection (sc.treble, trebleS[k], z);
-                    z = z * sc.interstage;
-                    toned[k][i] = runFirstOrder (hp2, hp2s[k], z);
-                }
-            }
-
-            if (const int i = t - 3; i >= 0 && i < numSubSamples)
-            {
-                for (int k = 0; k < G; ++k)
-                {
-                    const double y3 = lookUp (t3, toned[k][i] - bias3[k]) * tubeG;
-                    bias3[k] = (supply3 - y3) * bias3Ratio;
-                    z4[k][i] = runFirstOrder (hp3, hp3s[k], y3);
-                }
-            }
-
-            if (const int i = t - 4; i >= 0 && i < numSubSamples)
-            {
-                const StageControls& sc = stageControls[i / OS];
-                for (int k = 0; k < G; ++k)
-                {
-                    const double y4 = lookUp (t4, z4[k][i] - bias4[k]) * tubeG;
-                    bias4[k] = ((stage4Supply - y4) * bias4Ratio - bias4[k]) * bias4Coefficient + bias4[k];
-                    subOut[first + k][i] = runFirstOrder (hp4, hp4s[k], y4 * stage4OutputScale) * sc.level;
-                }
-            }
-        }
-
-        for (int k = 0; k < G; ++k)
-        {
-            const int c = first + k;
-            stage1Bias[c] = bias1[k];
-            stage3Bias[c] = bias3[k];
-            stage4Bias[c] = bias4[k];
-            couplingHighPass1State[c][0] = hp1s[k];
-            couplingHighPass2State[c][0] = hp2s[k];
-            couplingHighPass3State[c][0] = hp3s[k];
-            couplingHighPass4State[c][0] = hp4s[k];
-            for (int i = 0; i < 2; ++i)
-            {
-                lineNetworkState[c][i] = line[k][i];
-                micNetworkState[c][i] = mic[k][i];
-                bassState[c][i] = bassS[k][i];
-                midState[c][i] = midS[k][i];
-                trebleState[c][i] = trebleS[k][i];
-            }
-        }
-    };
-
-    int c0 = 0;
-    for (; c0 + 2 <= numChannels; c0 += 2)
-        runValveGroup (std::integral_constant<int, 2>(), c0);
-    if (c0 < numChannels)
-        runValveGroup (std::integral_constant<int, 1>(), c0);
-
-    // Pass 3: decimation. Each base sample's sum reads the history as it was before its own
-    // sub-samples entered: the ring's last samples followed by this run's, laid out in time
-    // order, so that the sums of the whole run are independent chains, each still adding its
-    // taps in order.
+    // Pass 4: decimation. Each base sample's sum reads the history as it was before its own
+    // sub-samples entered: the ring's samples followed by this run's, in time order, so that
+    // the sums of the run are independent chains, each still adding its taps in order.
     double decimated[maxSamples][maxChannels];
     for (int c = 0; c < numChannels; ++c)
     {
@@ -680,7 +572,6 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
 
         // Four base samples at a time: four independent chains, each reading its taps
         // contiguously, newest first.
-        double sum[maxSamples];
         int n = 0;
         for (; n + 4 <= numSamples; n += 4)
         {
@@ -701,10 +592,10 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
                 s2 += tap * x2[-j];
                 s3 += tap * x3[-j];
             }
-            sum[n] = s0;
-            sum[n + 1] = s1;
-            sum[n + 2] = s2;
-            sum[n + 3] = s3;
+            decimated[n][c] = s0;
+            decimated[n + 1][c] = s1;
+            decimated[n + 2][c] = s2;
+            decimated[n + 3][c] = s3;
         }
         for (; n < numSamples; ++n)
         {
@@ -713,31 +604,21 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
             s0 += decimationTable[0] * timeline[n * OS];
             for (int j = 1; j <= order; ++j)
                 s0 += decimationTable[j] * x[-j];
-            sum[n] = s0;
+            decimated[n][c] = s0;
         }
-        for (int i = 0; i < numSamples; ++i)
-            decimated[i][c] = sum[i];
 
         for (int m = 0; m < numSubSamples; ++m)
             pushDelayRing (decimatorRing, c, subOut[c][m]);
     }
 
-    // Pass 4, base sample by base sample: output equaliser, output transformer, blends, meter.
+    // Pass 5, base sample by base sample: output equaliser, output transformer, blends, meter.
     for (int n = 0; n < numSamples; ++n)
     {
         const OutputControls& oc = outputControls[n];
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
-            const double d = decimated[n][c] / resamplingScale;
-            const double a = runSection (oc.eq700, outputEq700State[c], d);
-            const double pMid = runSection (oc.eq150, outputEq150State[c], d);
-            const double b = runSection (oc.eq26k, outputEq26kState[c], pMid);
-            const double y = minus8dB * b + (plus4dB * a - minus8dB * b) * oc.lineBlend;
-
-            double wet = runTransformer (transformerHp, outputTransformerFlux[c], outputTransformerState[c], y,
-                                         inverseRate, transformerOutputDrive, leak);
-            wet = wet * outputGain;
+            double wet = runOutputStage (*this, c, decimated[n][c], oc) * transformerOutputGain;
             wet = (wet - dry[n][c]) * oc.mix + dry[n][c];
             wet = wet * oc.fade;
 
