@@ -559,47 +559,6 @@ void Lumora20CDsp::initialiseDefaults() noexcept
 }
 
 //==============================================================================
-void Lumora20CDsp::stepTubeSwitch (int channel) noexcept
-{
-    const int c = channel;
-    if (!(current[Smoothed::switchRamp + c] > 0.05))
-        return;
-
-    --switchCountdown[c];
-
-    if (static_cast<double> (switchCountdown[c]) <= 0.1 * sampleRate && switchPending[c])
-    {
-        target[Smoothed::tubeGain] = decibelsToGain (tubeGainDb[tube]);
-        applyTreble (treble);
-        activeBias = pendingBias;
-        activeTubeSlot = pendingTubeSlot;
-        transformerOutputGain = std::pow (10.0, outputTransformerGainDb[activeTubeSlot / 2] * 0.05);
-        loadOperatingPoint (c);
-        target[Smoothed::outputFade] = 1.0;
-        switchPending[c] = false;
-    }
-
-    if (switchCountdown[c] <= 0)
-        target[Smoothed::switchRamp + c] = 0.0;
-}
-
-void Lumora20CDsp::stepMeter (double peak) noexcept
-{
-    const double x = std::fabs (peak);
-    double& x1 = meterHistory[0];
-    double& x2 = meterHistory[1];
-    double& y1 = meterHistory[2];
-    double& y2 = meterHistory[3];
-    const BiquadCoefficients& f = meterFilter;
-
-    const double y = ((f.b0 * x + f.b1 * x1) + f.b2 * x2) - f.a1 * y1 - f.a2 * y2;
-    y2 = y1;
-    y1 = y > 1.0 ? 1.0 : (y > 0.0 ? y : 0.0); // a NaN settles at 0 instead of ringing on
-    x2 = x1;
-    x1 = x;
-    meterValue.store (y, std::memory_order_relaxed);
-}
-
 double Lumora20CDsp::getMeterValue (int)
 {
     const double v = powerOn.load (std::memory_order_relaxed) ? meterValue.load (std::memory_order_relaxed) : 0.0;
