@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -34,14 +35,24 @@ template <typename Sample> void fillNoise (std::vector<std::vector<Sample>>& cha
             x = static_cast<Sample> (0.1 * (random.nextDouble() - 0.5));
 }
 
-void setCounters (benchmark::State& state, double rate, int channels, int block)
+/** Plain figures from the time spent in the measured calls: nanoseconds per base sample and
+    seconds of audio per second of processing. */
+void setCounters (benchmark::State& state, double rate, int channels, int block, double measuredSeconds)
 {
     const double samples = static_cast<double> (state.iterations()) * block;
     state.SetItemsProcessed (static_cast<int64_t> (samples * channels));
-    // Seconds of audio per block, divided by the time per block, is the real-time factor.
-    state.counters["ns_per_sample"] =
-        benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsRate);
+    if (samples <= 0.0 || measuredSeconds <= 0.0)
+        return;
+    state.counters["ns_per_sample"] = benchmark::Counter (measuredSeconds * 1e9 / samples);
+    state.counters["realtime_factor"] = benchmark::Counter (samples / rate / measuredSeconds);
+}
+
+/** Wall-clock time of one call, added to `seconds`. */
+template <typename Call> void timeCall (double& seconds, Call&& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 
 template <typename Sample> void runEngine (benchmark::State& state)
@@ -62,15 +73,16 @@ template <typename Sample> void runEngine (benchmark::State& state)
     for (int done = 0; done < static_cast<int> (rate); done += block)
         engine.process (block, pointers.data(), pointers.data());
 
+    double measured = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         fillNoise (signal);
         state.ResumeTiming();
-        engine.process (block, pointers.data(), pointers.data());
+        timeCall (measured, [&] { engine.process (block, pointers.data(), pointers.data()); });
         benchmark::DoNotOptimize (signal[0][0]);
     }
-    setCounters (state, rate, channels, block);
+    setCounters (state, rate, channels, block, measured);
 }
 
 void engineBlock (benchmark::State& state)
@@ -108,17 +120,18 @@ template <typename Sample> void runProcessor (benchmark::State& state)
     for (int done = 0; done < static_cast<int> (rate); done += block)
         processor->processBlock (buffer, midi);
 
+    double measured = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         for (int c = 0; c < channels; ++c)
             buffer.copyFrom (c, 0, noise[static_cast<size_t> (c)].data(), block);
         state.ResumeTiming();
-        processor->processBlock (buffer, midi);
+        timeCall (measured, [&] { processor->processBlock (buffer, midi); });
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
     }
     processor->releaseResources();
-    setCounters (state, rate, channels, block);
+    setCounters (state, rate, channels, block, measured);
 }
 
 void processorBlock (benchmark::State& state)
