@@ -173,6 +173,17 @@ private:
     void storeTarget (int index, const BiquadCoefficients& coefficients) noexcept;
     int getNumProcessedChannels() const noexcept;
     void stepMeter (double peak) noexcept;
+    void advanceSmoothing() noexcept;
+    void noteSmoothingInputs() noexcept;
+
+    // Entries that may still move: one that a pass leaves bit for bit unchanged stays so until its
+    // target, its current value or the coefficient is written. Writes between blocks are found by
+    // comparing with the values the last block left (tests and the controls write them directly).
+    std::uint64_t smoothingMoving = ~std::uint64_t{ 0 };
+    std::uint64_t leftNumSmoothed = 0;
+    double leftCoefficient = 0.0;
+    double leftCurrent[Smoothed::count]{};
+    double leftTarget[Smoothed::count]{};
 
     static constexpr int quietChunk = 16; // base samples per run of the pipelined path
 
@@ -180,6 +191,8 @@ private:
     void processBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename Sample>
     void processQuiet (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <typename Sample>
+    void processRuns (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
     void processDispatch (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace QMA
@@ -35,12 +36,16 @@ namespace
         return curve.samples[k] + (curve.samples[j + 1] - curve.samples[k]) * f;
     }
 
-    /** One 50 ms step of every smoothed value towards its target. */
-    inline void advanceSmoothing (double* __restrict current, const double* __restrict target, std::uint64_t count,
-                                  double coefficient) noexcept
+    inline std::uint64_t bitsOf (double x) noexcept
     {
-        for (std::uint64_t i = 0; i < count; ++i)
-            current[i] = (target[i] - current[i]) * coefficient + current[i];
+        std::uint64_t b;
+        std::memcpy (&b, &x, sizeof b);
+        return b;
+    }
+
+    inline std::uint64_t allSmoothedEntries (std::uint64_t count) noexcept
+    {
+        return count >= 64 ? ~std::uint64_t{ 0 } : (std::uint64_t{ 1 } << count) - 1;
     }
 
     /** Transposed direct form II on (b0, b1, a1, b2, a2). */
@@ -361,6 +366,34 @@ namespace
     }
 } // namespace
 
+void Lumora20CDsp::advanceSmoothing() noexcept
+{
+    // One 50 ms step of every smoothed value towards its target, for the entries still moving.
+    const double k = smoothingCoefficient;
+    std::uint64_t m = smoothingMoving & allSmoothedEntries (numSmoothed);
+    std::uint64_t settled = 0;
+    while (m != 0)
+    {
+        const int i = __builtin_ctzll (m);
+        m &= m - 1;
+        const double c = current[i];
+        const double next = (target[i] - c) * k + c;
+        current[i] = next;
+        if (bitsOf (next) == bitsOf (c))
+            settled |= std::uint64_t{ 1 } << i;
+    }
+    smoothingMoving &= ~settled;
+}
+
+void Lumora20CDsp::noteSmoothingInputs() noexcept
+{
+    const bool same = numSmoothed == leftNumSmoothed && bitsOf (smoothingCoefficient) == bitsOf (leftCoefficient) &&
+                      std::memcmp (current, leftCurrent, sizeof current) == 0 &&
+                      std::memcmp (target, leftTarget, sizeof target) == 0;
+    if (!same)
+        smoothingMoving = ~std::uint64_t{ 0 };
+}
+
 void Lumora20CDsp::stepTubeSwitch (int channel) noexcept
 {
     const int c = channel;
@@ -379,10 +412,14 @@ void Lumora20CDsp::stepTubeSwitch (int channel) noexcept
         loadOperatingPoint (c);
         target[Smoothed::outputFade] = 1.0;
         switchPending[c] = false;
+        smoothingMoving = ~std::uint64_t{ 0 };
     }
 
-    if (switchCountdown[c] <= 0)
+    if (switchCountdown[c] <= 0 && bitsOf (target[Smoothed::switchRamp + c]) != bitsOf (0.0))
+    {
         target[Smoothed::switchRamp + c] = 0.0;
+        smoothingMoving = ~std::uint64_t{ 0 };
+    }
 }
 
 void Lumora20CDsp::stepMeter (double peak) noexcept
@@ -426,7 +463,7 @@ void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* 
     for (int n = 0; n < numSamples; ++n)
     {
         // 1. Smoothing
-        advanceSmoothing (current, target, numSmoothed, smoothingCoefficient);
+        advanceSmoothing();
 
         // 3. Input stage: dry delay, polarity, input transformer, interpolation.
         const double polarity = current[Smoothed::polarity];
@@ -524,7 +561,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     // Pass 1, base sample by base sample: controls, switch count, input stage.
     for (int n = 0; n < numSamples; ++n)
     {
-        advanceSmoothing (current, target, numSmoothed, smoothingCoefficient);
+        advanceSmoothing();
         stageControls[n] = readStageControls (current);
         outputControls[n] = readOutputControls (current);
 
@@ -679,13 +716,25 @@ void Lumora20CDsp::processDispatch (int numSamples, Sample* const* inputs, Sampl
     if (numSamples < 1)
         return;
 
+    noteSmoothingInputs();
+    processRuns (numSamples, inputs, outputs);
+
+    leftNumSmoothed = numSmoothed;
+    leftCoefficient = smoothingCoefficient;
+    std::memcpy (leftCurrent, current, sizeof current);
+    std::memcpy (leftTarget, target, sizeof target);
+}
+
+template <typename Sample>
+void Lumora20CDsp::processRuns (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
     if (getNumProcessedChannels() == 0)
     {
         // Nothing to read or write (also before the first prepare): the controls and the meter
         // still move on.
         for (int n = 0; n < numSamples; ++n)
         {
-            advanceSmoothing (current, target, numSmoothed, smoothingCoefficient);
+            advanceSmoothing();
             stepMeter (0.0);
         }
         return;
