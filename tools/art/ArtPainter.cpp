@@ -876,8 +876,8 @@ juce::Image ArtPainter::drawAbout()
     g.setColour (brass.withAlpha (0.8f));
     g.drawRoundedRectangle (panel.reduced (10.0f), 8.0f, 1.1f);
 
-    // The version label goes at (1140, 15), about 117 x 14: a caption to its left, the rest clear.
-    engrave (g, "VERSION", { 1040.0f, 15.0f, 94.0f, 14.0f }, 9.0f, juce::Justification::centredRight, 0.3f);
+    // The version label goes at (1140, 15), about 117 x 14 and reading "VERSION ...": that corner
+    // stays clear, screws included.
 
     drawNamePlate (g, { 90.0f, 52.0f, 300.0f, 90.0f });
     engrave (g, "QUILLMERE AUDIO", { 90.0f, 158.0f, 300.0f, 20.0f }, 16.0f, juce::Justification::centred, 0.42f);
@@ -907,10 +907,10 @@ juce::Image ArtPainter::drawAbout()
     engrave (g, "CLICK ANYWHERE TO RETURN TO THE PANEL", { 0.0f, 306.0f, panel.getWidth(), 14.0f }, 9.0f,
              juce::Justification::centred, 0.4f);
 
-    drawScrew (g, { 28.0f, 28.0f }, 4.2f, 0.7f);
-    drawScrew (g, { 28.0f, 322.0f }, 4.2f, 2.1f);
-    drawScrew (g, { 1252.0f, 322.0f }, 4.2f, 1.1f);
-    drawScrew (g, { 1252.0f, 28.0f }, 4.2f, 0.3f);
+    drawScrew (g, { 28.0f, 44.0f }, 4.2f, 0.7f);
+    drawScrew (g, { 28.0f, 306.0f }, 4.2f, 2.1f);
+    drawScrew (g, { 1252.0f, 306.0f }, 4.2f, 1.1f);
+    drawScrew (g, { 1252.0f, 44.0f }, 4.2f, 0.3f);
     return image;
 }
 
