@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <type_traits>
 
 namespace QMA
@@ -36,6 +37,30 @@ namespace
         return curve.samples[k] + (curve.samples[j + 1] - curve.samples[k]) * f;
     }
 
+    /** Two channels side by side in one SSE2 register: each lane takes exactly the operations of
+        the scalar code, so every result is the same to the bit. */
+    typedef double Pair __attribute__ ((vector_size (16)));
+
+    /** lookUp() on both lanes. */
+    inline Pair lookUp (const TubeCurve& curve, Pair x) noexcept
+    {
+        constexpr double last = TubeCurve::numSamples - 1;
+        const Pair r = x * curve.scale + 0.5;
+        // minpd / maxpd return their second operand when unordered: the operand order below
+        // gives std::min (p, last) and std::max (0, q) exactly, a NaN included.
+        const __m128d q = _mm_min_pd (_mm_set1_pd (last), static_cast<__m128d> (r * last));
+        const __m128d position = _mm_max_pd (q, _mm_setzero_pd());
+        const __m128i k = _mm_cvttpd_epi32 (position);
+        const Pair f = static_cast<Pair> (position) - static_cast<Pair> (_mm_cvtepi32_pd (k));
+        const int k0 = _mm_cvtsi128_si32 (k);
+        const int k1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (k, 1));
+        const int j0 = k0 < TubeCurve::numSamples - 2 ? k0 : TubeCurve::numSamples - 2;
+        const int j1 = k1 < TubeCurve::numSamples - 2 ? k1 : TubeCurve::numSamples - 2;
+        const Pair a = { curve.samples[k0], curve.samples[k1] };
+        const Pair b = { curve.samples[j0 + 1], curve.samples[j1 + 1] };
+        return a + (b - a) * f;
+    }
+
     inline std::uint64_t bitsOf (double x) noexcept
     {
         std::uint64_t b;
@@ -49,18 +74,18 @@ namespace
     }
 
     /** Transposed direct form II on (b0, b1, a1, b2, a2). */
-    inline double runSection (const double* k, double* s, double x) noexcept
+    template <typename T> inline T runSection (const double* k, T* s, T x) noexcept
     {
-        const double y = k[0] * x + s[0];
+        const T y = k[0] * x + s[0];
         s[0] = k[1] * x - k[2] * y + s[1];
         s[1] = k[3] * x - k[4] * y;
         return y;
     }
 
     /** First-order section on a single state (b2 = a2 = 0). */
-    inline double runFirstOrder (const BiquadCoefficients& k, double& s, double x) noexcept
+    template <typename T> inline T runFirstOrder (const BiquadCoefficients& k, T& s, T x) noexcept
     {
-        const double y = k.b0 * x + s;
+        const T y = k.b0 * x + s;
         s = k.b1 * x - k.a1 * y;
         return y;
     }
@@ -82,12 +107,12 @@ namespace
     }
 
     /** One state-variable filter step; returns the weighted sum of its three outputs. */
-    inline double runNetwork (double* s, double in, double g, double twoR, double d, double hpMix, double bpMix,
-                              double lpMix) noexcept
+    template <typename T>
+    inline T runNetwork (T* s, T in, double g, double twoR, double d, double hpMix, double bpMix, double lpMix) noexcept
     {
-        const double hp = (in - (g + twoR) * s[0] - s[1]) / d;
-        const double bp = g * hp + s[0];
-        const double lp = g * bp + s[1];
+        const T hp = (in - (g + twoR) * s[0] - s[1]) / d;
+        const T bp = g * hp + s[0];
+        const T lp = g * bp + s[1];
         s[0] = s[0] + (2.0 * g) * hp;
         s[1] = s[1] + (2.0 * g) * bp;
         return hpMix * hp + bpMix * bp + lpMix * lp;
@@ -180,17 +205,21 @@ namespace
         return k;
     }
 
-    /** One channel's valve-stage states, held in locals while a run of sub-samples goes through. */
-    struct ValveState
+    /** One channel's (or, with T = Pair, two channels') valve-stage states, held in locals while a
+        run of sub-samples goes through. */
+    template <typename T> struct ValveState
     {
-        double bias1, bias3, bias4;
-        double line[2], mic[2];
-        double hp1, bass[2], mid[2], treble[2], hp2, hp3, hp4;
+        T bias1, bias3, bias4;
+        T line[2], mic[2];
+        T hp1, bass[2], mid[2], treble[2], hp2, hp3, hp4;
     };
+    constexpr int numValveStates = 17;
+    static_assert (sizeof (ValveState<double>) == numValveStates * sizeof (double));
+    static_assert (sizeof (ValveState<Pair>) == numValveStates * sizeof (Pair));
 
-    ValveState loadValveState (const Lumora20CDsp& e, int c) noexcept
+    ValveState<double> loadValveState (const Lumora20CDsp& e, int c) noexcept
     {
-        ValveState v;
+        ValveState<double> v;
         v.bias1 = e.stage1Bias[c];
         v.bias3 = e.stage3Bias[c];
         v.bias4 = e.stage4Bias[c];
@@ -209,7 +238,7 @@ namespace
         return v;
     }
 
-    void storeValveState (Lumora20CDsp& e, int c, const ValveState& v) noexcept
+    void storeValveState (Lumora20CDsp& e, int c, const ValveState<double>& v) noexcept
     {
         e.stage1Bias[c] = v.bias1;
         e.stage3Bias[c] = v.bias3;
@@ -228,28 +257,59 @@ namespace
         }
     }
 
-    /** Stage 1 with its cathode feedback; returns its output. */
-    inline double runStage1 (ValveState& v, const ValveSetup& k, double s) noexcept
+    ValveState<Pair> loadValveStates (const Lumora20CDsp& e, int c) noexcept
     {
-        const double y1 = lookUp (*k.t1, s - v.bias1) * k.tubeG;
+        double a[numValveStates], b[numValveStates];
+        const ValveState<double> va = loadValveState (e, c), vb = loadValveState (e, c + 1);
+        std::memcpy (a, &va, sizeof a);
+        std::memcpy (b, &vb, sizeof b);
+        Pair both[numValveStates];
+        for (int i = 0; i < numValveStates; ++i)
+            both[i] = Pair{ a[i], b[i] };
+        ValveState<Pair> v;
+        std::memcpy (&v, both, sizeof v);
+        return v;
+    }
+
+    void storeValveStates (Lumora20CDsp& e, int c, const ValveState<Pair>& v) noexcept
+    {
+        Pair both[numValveStates];
+        std::memcpy (both, &v, sizeof both);
+        double a[numValveStates], b[numValveStates];
+        for (int i = 0; i < numValveStates; ++i)
+        {
+            a[i] = both[i][0];
+            b[i] = both[i][1];
+        }
+        ValveState<double> va, vb;
+        std::memcpy (&va, a, sizeof va);
+        std::memcpy (&vb, b, sizeof vb);
+        storeValveState (e, c, va);
+        storeValveState (e, c + 1, vb);
+    }
+
+    /** Stage 1 with its cathode feedback; returns its output. */
+    template <typename T> inline T runStage1 (ValveState<T>& v, const ValveSetup& k, T s) noexcept
+    {
+        const T y1 = lookUp (*k.t1, s - v.bias1) * k.tubeG;
         v.bias1 = ((k.supply1 - y1) * k.bias1Ratio - v.bias1) * k.bias1Coefficient + v.bias1;
         return y1;
     }
 
     /** The Line path (fed from the input) and the Mic path (fed from stage 1), blended. */
-    inline double runInputNetworks (ValveState& v, const StageControls& sc, double s, double y1) noexcept
+    template <typename T> inline T runInputNetworks (ValveState<T>& v, const StageControls& sc, T s, T y1) noexcept
     {
-        const double lineOut =
-            runNetwork (v.line, s * -plus6dB, sc.g, sc.twoR, sc.networkD, sc.hpMix, sc.bpMix, sc.lpMix);
-        const double micOut = runNetwork (v.mic, (y1 * micNetworkFeed) * plus6dB, sc.g, sc.twoR, sc.networkD, sc.hpMix,
-                                          sc.bpMix, sc.lpMix);
+        const T lineOut = runNetwork (v.line, s * -plus6dB, sc.g, sc.twoR, sc.networkD, sc.hpMix, sc.bpMix, sc.lpMix);
+        const T micOut = runNetwork (v.mic, (y1 * micNetworkFeed) * plus6dB, sc.g, sc.twoR, sc.networkD, sc.hpMix,
+                                     sc.bpMix, sc.lpMix);
         return micOut + (lineOut - micOut) * sc.lineBlend;
     }
 
     /** Stage 2 (measured from its value at rest), the tone stack and its coupling high-passes. */
-    inline double runToneStack (ValveState& v, const ValveSetup& k, const StageControls& sc, double in) noexcept
+    template <typename T>
+    inline T runToneStack (ValveState<T>& v, const ValveSetup& k, const StageControls& sc, T in) noexcept
     {
-        double z = (lookUp (*k.t2, in) - k.t2Zero) * k.tubeG * minus8dB;
+        T z = (lookUp (*k.t2, in) - k.t2Zero) * k.tubeG * minus8dB;
         z = runFirstOrder (k.hp1, v.hp1, z);
         z = runSection (sc.bass, v.bass, z);
         z = runSection (sc.mid, v.mid, z);
@@ -259,57 +319,77 @@ namespace
     }
 
     /** Stage 3 with its instant cathode feedback, then the coupling high-pass to stage 4. */
-    inline double runStage3 (ValveState& v, const ValveSetup& k, double in) noexcept
+    template <typename T> inline T runStage3 (ValveState<T>& v, const ValveSetup& k, T in) noexcept
     {
-        const double y3 = lookUp (*k.t3, in - v.bias3) * k.tubeG;
+        const T y3 = lookUp (*k.t3, in - v.bias3) * k.tubeG;
         v.bias3 = (k.supply3 - y3) * k.bias3Ratio;
         return runFirstOrder (k.hp3, v.hp3, y3);
     }
 
     /** Stage 4 with its cathode feedback, its coupling high-pass and the output level. */
-    inline double runStage4 (ValveState& v, const ValveSetup& k, const StageControls& sc, double in) noexcept
+    template <typename T>
+    inline T runStage4 (ValveState<T>& v, const ValveSetup& k, const StageControls& sc, T in) noexcept
     {
-        const double y4 = lookUp (*k.t4, in - v.bias4) * k.tubeG;
+        const T y4 = lookUp (*k.t4, in - v.bias4) * k.tubeG;
         v.bias4 = ((stage4Supply - y4) * k.bias4Ratio - v.bias4) * k.bias4Coefficient + v.bias4;
         return runFirstOrder (k.hp4, v.hp4, y4 * stage4OutputScale) * sc.level;
     }
 
-    /** The valve stages over a run of sub-samples of G channels side by side, as a five-step
-        pipeline: stage 1 works on one sub-sample while stage 4 works on the one four steps
-        behind. Each stage's state still advances sub-sample by sub-sample, with the controls of
-        the sub-sample's own base sample. */
-    template <int OS, int G, int MaxSubSamples>
-    void runValveStages (ValveState (&v)[G], const ValveSetup& k, const StageControls* controls, int numSubSamples,
-                         const double* const (&in)[G], double* const (&out)[G]) noexcept
+    /** Sub-sample access for one channel (T = double) or two side by side (T = Pair). */
+    struct OneChannel
     {
-        // Zeroed only to spare the compiler a doubt: every entry is written before it is read.
-        double y1[G][MaxSubSamples]{}, networked[G][MaxSubSamples]{}, toned[G][MaxSubSamples]{},
-            coupled[G][MaxSubSamples]{};
+        const double* in;
+        double* out;
+        double load (int t) const noexcept { return in[t]; }
+        void store (int t, double y) const noexcept { out[t] = y; }
+    };
+
+    struct TwoChannels
+    {
+        const double* in0;
+        const double* in1;
+        double* out0;
+        double* out1;
+        Pair load (int t) const noexcept { return Pair{ in0[t], in1[t] }; }
+        void store (int t, Pair y) const noexcept
+        {
+            out0[t] = y[0];
+            out1[t] = y[1];
+        }
+    };
+
+    /** The valve stages over a run of sub-samples as a five-step pipeline: stage 1 works on one
+        sub-sample while stage 4 works on the one four steps behind. Each stage's state still
+        advances sub-sample by sub-sample, with the controls of the sub-sample's own base sample. */
+    template <int OS, int MaxSubSamples, typename T, typename Channels>
+    void runValveStages (ValveState<T>& v, const ValveSetup& setup, const StageControls* controls, int numSubSamples,
+                         const Channels& io) noexcept
+    {
+        const ValveSetup k = setup;
+        T x[MaxSubSamples], y1[MaxSubSamples], networked[MaxSubSamples], toned[MaxSubSamples], coupled[MaxSubSamples];
+        for (int t = 0; t < numSubSamples; ++t)
+            x[t] = io.load (t);
+
         for (int t = 0; t < numSubSamples + 4; ++t)
         {
             if (t < numSubSamples)
-                for (int c = 0; c < G; ++c)
-                    y1[c][t] = runStage1 (v[c], k, in[c][t]);
+                y1[t] = runStage1 (v, k, x[t]);
 
             if (const int i = t - 1; i >= 0 && i < numSubSamples)
-                for (int c = 0; c < G; ++c)
-                    networked[c][i] = runInputNetworks (v[c], controls[i / OS], in[c][i], y1[c][i]);
+                networked[i] = runInputNetworks (v, controls[i / OS], x[i], y1[i]);
 
             if (const int i = t - 2; i >= 0 && i < numSubSamples)
-                for (int c = 0; c < G; ++c)
-                    toned[c][i] = runToneStack (v[c], k, controls[i / OS], networked[c][i]);
+                toned[i] = runToneStack (v, k, controls[i / OS], networked[i]);
 
             if (const int i = t - 3; i >= 0 && i < numSubSamples)
-                for (int c = 0; c < G; ++c)
-                    coupled[c][i] = runStage3 (v[c], k, toned[c][i]);
+                coupled[i] = runStage3 (v, k, toned[i]);
 
             if (const int i = t - 4; i >= 0 && i < numSubSamples)
-                for (int c = 0; c < G; ++c)
-                    out[c][i] = runStage4 (v[c], k, controls[i / OS], coupled[c][i]);
+                io.store (i, runStage4 (v, k, controls[i / OS], coupled[i]));
         }
     }
 
-    /** Runs the valve stages of every processed channel, two at a time. */
+    /** Runs the valve stages of every processed channel, two at a time side by side. */
     template <int OS, int MaxSubSamples, typename SubSamples>
     void runAllValveStages (Lumora20CDsp& e, int numChannels, const ValveSetup& k, const StageControls* controls,
                             int numSubSamples, const SubSamples& subIn, SubSamples& subOut) noexcept
@@ -317,20 +397,17 @@ namespace
         int c0 = 0;
         for (; c0 + 2 <= numChannels; c0 += 2)
         {
-            ValveState v[2] = { loadValveState (e, c0), loadValveState (e, c0 + 1) };
-            const double* const in[2] = { subIn[c0], subIn[c0 + 1] };
-            double* const out[2] = { subOut[c0], subOut[c0 + 1] };
-            runValveStages<OS, 2, MaxSubSamples> (v, k, controls, numSubSamples, in, out);
-            storeValveState (e, c0, v[0]);
-            storeValveState (e, c0 + 1, v[1]);
+            ValveState<Pair> v = loadValveStates (e, c0);
+            const TwoChannels io{ subIn[c0], subIn[c0 + 1], subOut[c0], subOut[c0 + 1] };
+            runValveStages<OS, MaxSubSamples> (v, k, controls, numSubSamples, io);
+            storeValveStates (e, c0, v);
         }
         if (c0 < numChannels)
         {
-            ValveState v[1] = { loadValveState (e, c0) };
-            const double* const in[1] = { subIn[c0] };
-            double* const out[1] = { subOut[c0] };
-            runValveStages<OS, 1, MaxSubSamples> (v, k, controls, numSubSamples, in, out);
-            storeValveState (e, c0, v[0]);
+            ValveState<double> v = loadValveState (e, c0);
+            const OneChannel io{ subIn[c0], subOut[c0] };
+            runValveStages<OS, MaxSubSamples> (v, k, controls, numSubSamples, io);
+            storeValveState (e, c0, v);
         }
     }
 
