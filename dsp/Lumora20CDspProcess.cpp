@@ -434,6 +434,48 @@ namespace
                                e.inverseSampleRate, e.transformerOutputDrive, e.transformerLeak);
     }
 
+    /** N decimation sums from base sample n on: timeline holds the history, oldest first, that
+        the first sum reads, followed by the run's sub-samples. Each sum adds the oldest held
+        sub-sample's term first, then its taps newest first, as the ring-based sum does. */
+    template <int OS, int N, typename T>
+    inline void decimateSums (const T* timeline, int n, const double* table, T* sums) noexcept
+    {
+        constexpr int order = 32 * OS;
+        constexpr int length = order + 1;
+        T s[N];
+        for (int i = 0; i < N; ++i)
+            s[i] = T{} + table[0] * timeline[(n + i) * OS];
+        for (int j = 1; j <= order; ++j)
+        {
+            const double tap = table[j];
+            for (int i = 0; i < N; ++i)
+                s[i] += tap * timeline[length + (n + i) * OS - j];
+        }
+        for (int i = 0; i < N; ++i)
+            sums[i] = s[i];
+    }
+
+    /** Every decimation sum of a run, several side by side as independent chains. */
+    template <int OS, typename T, typename Store>
+    inline void decimateRun (const T* timeline, int numSamples, const double* table, Store&& store) noexcept
+    {
+        constexpr int group = 4;
+        int n = 0;
+        for (; n + group <= numSamples; n += group)
+        {
+            T sums[group];
+            decimateSums<OS, group> (timeline, n, table, sums);
+            for (int i = 0; i < group; ++i)
+                store (n + i, sums[i]);
+        }
+        for (; n < numSamples; ++n)
+        {
+            T sum[1];
+            decimateSums<OS, 1> (timeline, n, table, sum);
+            store (n, sum[0]);
+        }
+    }
+
     /** Transposes the polyphase interpolation table so that the OS phases of one tap are adjacent. */
     template <int OS> void transposeInterpolationTable (const double (&table)[4][33], double (&taps)[33][OS]) noexcept
     {
@@ -716,7 +758,31 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     // sub-samples entered: the ring's samples followed by this run's, in time order, so that
     // the sums of the run are independent chains, each still adding its taps in order.
     double decimated[maxSamples][maxChannels];
-    for (int c = 0; c < numChannels; ++c)
+    int pairStart = 0;
+    for (; pairStart + 2 <= numChannels; pairStart += 2) // pairs side by side
+    {
+        Pair timeline[decimatorLength + maxSubSamples];
+        const double* const oldest0 = decimatorRing.buffers[pairStart] + decimatorRing.writeIndexes[pairStart];
+        const double* const oldest1 = decimatorRing.buffers[pairStart + 1] + decimatorRing.writeIndexes[pairStart + 1];
+        for (int i = 0; i < decimatorLength; ++i)
+            timeline[i] = Pair{ oldest0[i], oldest1[i] };
+        for (int m = 0; m < numSubSamples; ++m)
+            timeline[decimatorLength + m] = Pair{ subOut[pairStart][m], subOut[pairStart + 1][m] };
+
+        decimateRun<OS> (timeline, numSamples, decimationTable,
+                         [&] (int n, Pair d)
+                         {
+                             decimated[n][pairStart] = d[0];
+                             decimated[n][pairStart + 1] = d[1];
+                         });
+
+        for (int m = 0; m < numSubSamples; ++m)
+        {
+            pushDelayRing (decimatorRing, pairStart, subOut[pairStart][m]);
+            pushDelayRing (decimatorRing, pairStart + 1, subOut[pairStart + 1][m]);
+        }
+    }
+    for (int c = pairStart; c < numChannels; ++c)
     {
         double timeline[decimatorLength + maxSubSamples];
         const double* const oldestFirst = decimatorRing.buffers[c] + decimatorRing.writeIndexes[c];
@@ -725,42 +791,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int m = 0; m < numSubSamples; ++m)
             timeline[decimatorLength + m] = subOut[c][m];
 
-        // Four base samples at a time: four independent chains, each reading its taps
-        // contiguously, newest first.
-        int n = 0;
-        for (; n + 4 <= numSamples; n += 4)
-        {
-            const double* const x0 = timeline + decimatorLength + n * OS;
-            const double* const x1 = x0 + OS;
-            const double* const x2 = x1 + OS;
-            const double* const x3 = x2 + OS;
-            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-            s0 += decimationTable[0] * timeline[n * OS]; // the oldest sub-sample held
-            s1 += decimationTable[0] * timeline[n * OS + OS];
-            s2 += decimationTable[0] * timeline[n * OS + 2 * OS];
-            s3 += decimationTable[0] * timeline[n * OS + 3 * OS];
-            for (int j = 1; j <= order; ++j)
-            {
-                const double tap = decimationTable[j];
-                s0 += tap * x0[-j];
-                s1 += tap * x1[-j];
-                s2 += tap * x2[-j];
-                s3 += tap * x3[-j];
-            }
-            decimated[n][c] = s0;
-            decimated[n + 1][c] = s1;
-            decimated[n + 2][c] = s2;
-            decimated[n + 3][c] = s3;
-        }
-        for (; n < numSamples; ++n)
-        {
-            const double* const x = timeline + decimatorLength + n * OS;
-            double s0 = 0.0;
-            s0 += decimationTable[0] * timeline[n * OS];
-            for (int j = 1; j <= order; ++j)
-                s0 += decimationTable[j] * x[-j];
-            decimated[n][c] = s0;
-        }
+        decimateRun<OS> (timeline, numSamples, decimationTable, [&] (int n, double d) { decimated[n][c] = d; });
 
         for (int m = 0; m < numSubSamples; ++m)
             pushDelayRing (decimatorRing, c, subOut[c][m]);
