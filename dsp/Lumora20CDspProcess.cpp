@@ -434,44 +434,46 @@ namespace
                                e.inverseSampleRate, e.transformerOutputDrive, e.transformerLeak);
     }
 
-    /** N decimation sums from base sample n on: timeline holds the history, oldest first, that
-        the first sum reads, followed by the run's sub-samples. Each sum adds the oldest held
-        sub-sample's term first, then its taps newest first, as the ring-based sum does. */
-    template <int OS, int N, typename T>
+    /** N decimation sums for base samples n, n + Step, ..: timeline holds the history, oldest
+        first, that base sample n reads, followed by the run's sub-samples. Each sum adds the
+        oldest held sub-sample's term first, then its taps newest first, as the ring-based sum
+        does. */
+    template <int OS, int N, int Step, typename T>
     inline void decimateSums (const T* timeline, int n, const double* table, T* sums) noexcept
     {
         constexpr int order = 32 * OS;
         constexpr int length = order + 1;
         T s[N];
         for (int i = 0; i < N; ++i)
-            s[i] = T{} + table[0] * timeline[(n + i) * OS];
+            s[i] = T{} + table[0] * timeline[(n + i * Step) * OS];
         for (int j = 1; j <= order; ++j)
         {
             const double tap = table[j];
             for (int i = 0; i < N; ++i)
-                s[i] += tap * timeline[length + (n + i) * OS - j];
+                s[i] += tap * timeline[length + (n + i * Step) * OS - j];
         }
         for (int i = 0; i < N; ++i)
             sums[i] = s[i];
     }
 
-    /** Every decimation sum of a run, several side by side as independent chains. */
-    template <int OS, typename T, typename Store>
+    /** Every decimation sum of a run (numSamples a multiple of Step), eight side by side as
+        independent chains. */
+    template <int OS, int Step, typename T, typename Store>
     inline void decimateRun (const T* timeline, int numSamples, const double* table, Store&& store) noexcept
     {
-        constexpr int group = 4;
+        constexpr int group = Step == 2 ? 4 : 8;
         int n = 0;
-        for (; n + group <= numSamples; n += group)
+        for (; n + group * Step <= numSamples; n += group * Step)
         {
             T sums[group];
-            decimateSums<OS, group> (timeline, n, table, sums);
+            decimateSums<OS, group, Step> (timeline, n, table, sums);
             for (int i = 0; i < group; ++i)
-                store (n + i, sums[i]);
+                store (n + i * Step, sums[i]);
         }
-        for (; n < numSamples; ++n)
+        for (; n < numSamples; n += Step)
         {
             T sum[1];
-            decimateSums<OS, 1> (timeline, n, table, sum);
+            decimateSums<OS, 1, Step> (timeline, n, table, sum);
             store (n, sum[0]);
         }
     }
@@ -769,12 +771,12 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int m = 0; m < numSubSamples; ++m)
             timeline[decimatorLength + m] = Pair{ subOut[pairStart][m], subOut[pairStart + 1][m] };
 
-        decimateRun<OS> (timeline, numSamples, decimationTable,
-                         [&] (int n, Pair d)
-                         {
-                             decimated[n][pairStart] = d[0];
-                             decimated[n][pairStart + 1] = d[1];
-                         });
+        decimateRun<OS, 1> (timeline, numSamples, decimationTable,
+                            [&] (int n, Pair d)
+                            {
+                                decimated[n][pairStart] = d[0];
+                                decimated[n][pairStart + 1] = d[1];
+                            });
 
         for (int m = 0; m < numSubSamples; ++m)
         {
@@ -791,7 +793,21 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int m = 0; m < numSubSamples; ++m)
             timeline[decimatorLength + m] = subOut[c][m];
 
-        decimateRun<OS> (timeline, numSamples, decimationTable, [&] (int n, double d) { decimated[n][c] = d; });
+        // A lone channel: two base samples in the lanes of one register, lane 1 reading OS
+        // sub-samples later; an odd last sample on its own.
+        Pair staggered[decimatorLength + maxSubSamples];
+        for (int m = 0; m + OS < decimatorLength + numSubSamples; ++m)
+            staggered[m] = Pair{ timeline[m], timeline[m + OS] };
+        const int numEven = numSamples & ~1;
+        decimateRun<OS, 2> (staggered, numEven, decimationTable,
+                            [&] (int n, Pair d)
+                            {
+                                decimated[n][c] = d[0];
+                                decimated[n + 1][c] = d[1];
+                            });
+        if (numEven < numSamples)
+            decimateRun<OS, 1> (timeline + numEven * OS, 1, decimationTable,
+                                [&] (int, double d) { decimated[numEven][c] = d; });
 
         for (int m = 0; m < numSubSamples; ++m)
             pushDelayRing (decimatorRing, c, subOut[c][m]);
