@@ -187,6 +187,22 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
     writeBytes ("magic.state", { 'V', 'C', '3', '!', 6, 0, 0, 0 }, "<OK/>");
     writeBytes ("noxml.state", { 'V', 'C', '2', '!', 6, 0, 0, 0 }, "hello");
     writeBytes ("short.state", { 'V', 'C', '2', '!' }, "");
+    // Files that JUCE's XML reader would crash or hang on: deep nesting, a lead byte at the end
+    // of the text, a self-expanding entity.
+    auto writeChunk = [this] (const juce::String& name, const juce::MemoryBlock& text)
+    {
+        juce::MemoryOutputStream data;
+        data.write ("VC2!", 4);
+        data.writeInt ((int)text.getSize());
+        data << text;
+        data.writeByte (0);
+        file (name).replaceWithData (data.getData(), data.getDataSize());
+    };
+    const auto deep = "<OK>" + juce::String::repeatedString ("<a>", 200000);
+    writeChunk ("deep.state", juce::MemoryBlock (deep.toRawUTF8(), deep.getNumBytesAsUTF8()));
+    writeChunk ("utf8.state", juce::MemoryBlock ("<OK a=\"\xF0", 8));
+    const juce::String entity ("<!DOCTYPE OK [<!ENTITY a \"&a;&a;\">]><OK b=\"&a;\"/>");
+    writeChunk ("doctype.state", juce::MemoryBlock (entity.toRawUTF8(), entity.getNumBytesAsUTF8()));
 
     const struct
     {
@@ -232,6 +248,9 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "render @mono.wav @out.wav --state @magic.state", "VC2!" },
         { "render @mono.wav @out.wav --state @noxml.state", "not XML" },
         { "render @mono.wav @out.wav --state @short.state", "too short" },
+        { "render @mono.wav @out.wav --state @deep.state", "more than 256 tags" },
+        { "render @mono.wav @out.wav --state @utf8.state", "not UTF-8" },
+        { "render @mono.wav @out.wav --state @doctype.state", "document type" },
     };
 
     ASSERT_TRUE (file ("folder").createDirectory()); // empty, so a careless move would replace it

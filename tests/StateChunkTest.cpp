@@ -235,9 +235,17 @@ TEST (StateChunk, UnreadableValuesNeverLeaveTheRange)
     };
 
     const Case cases[] = {
-        { "nan", 0.1f, 2.0f },  { "-nan", 0.1f, 2.0f }, { "inf", 0.1f, 2.0f }, { "-inf", 0.1f, 2.0f },
-        { "1e39", 0.1f, 2.0f }, { "abc", 0.0f, 0.0f },  { "7", 1.0f, 2.0f },   { "-3", 0.0f, 0.0f },
-        { "0.8", 0.8f, 1.0f }, // a choice index rounds  { "", 0.0f, 0.0f },
+        { "nan", 0.1f, 2.0f },
+        { "-nan", 0.1f, 2.0f },
+        { "inf", 0.1f, 2.0f },
+        { "-inf", 0.1f, 2.0f },
+        { "1e39", 0.1f, 2.0f },
+        { "abc", 0.0f, 0.0f },
+        { "7", 1.0f, 2.0f },
+        { "-3", 0.0f, 0.0f },
+        // "0.8" as a choice index rounds to 1.
+        { "0.8", 0.8f, 1.0f },
+        { "", 0.0f, 0.0f },
     };
 
     for (const auto& c : cases)

@@ -6,6 +6,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -532,6 +533,20 @@ juce::String LumoraHostTool::checkStateChunk (const juce::MemoryBlock& chunk)
     if (length <= 0 || (size_t)length > size - 8)
         return "its length field (" + juce::String (length) + ") does not fit its " + juce::String ((juce::int64)size) +
                " bytes";
+
+    // JUCE's XML reader recurses once per nested element and per entity, and walks malformed
+    // UTF-8 past the end of the text: a hostile file must be refused before it is parsed. The
+    // plug-in itself reads no state with more tags than this or with a document type.
+    constexpr int maximumTags = 256;
+    const auto* text = reinterpret_cast<const char*> (bytes + 8);
+    if (!juce::CharPointer_UTF8::isValidString (text, length))
+        return "its text is not UTF-8";
+
+    const auto* textEnd = std::find (text, text + length, '\0'); // the reader stops at a zero byte
+    if (std::count (text, textEnd, '<') > maximumTags)
+        return "it has more than " + juce::String (maximumTags) + " tags";
+    if (juce::String::fromUTF8 (text, (int)(textEnd - text)).containsIgnoreCase ("<!DOCTYPE"))
+        return "it declares a document type";
 
     if (juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)size) == nullptr)
         return "its text is not XML";
