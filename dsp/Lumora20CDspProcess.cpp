@@ -478,6 +478,47 @@ namespace
         }
     }
 
+    /** The OS phase sums of N base samples from `newest` on (newest[i] is base sample i's
+        input), each adding its taps newest first. */
+    template <int OS, int N, typename T>
+    inline void interpolateSums (const T* newest, const double (&taps)[33][OS], T (&sums)[N][OS]) noexcept
+    {
+        T s[N][OS];
+        for (int i = 0; i < N; ++i)
+            for (int l = 0; l < OS; ++l)
+                s[i][l] = T{};
+        for (int j = 0; j < 33; ++j)
+            for (int i = 0; i < N; ++i)
+                for (int l = 0; l < OS; ++l)
+                    s[i][l] += taps[j][l] * newest[i - j];
+        for (int i = 0; i < N; ++i)
+            for (int l = 0; l < OS; ++l)
+                sums[i][l] = s[i][l];
+    }
+
+    /** Every interpolation sum of a run; store (m, x) takes sub-sample m. */
+    template <int OS, typename T, typename Store>
+    inline void interpolateRun (const T* newest, int numSamples, const double (&taps)[33][OS], Store&& store) noexcept
+    {
+        constexpr int group = 8 / OS;
+        int n = 0;
+        for (; n + group <= numSamples; n += group)
+        {
+            T sums[group][OS];
+            interpolateSums<OS, group> (newest + n, taps, sums);
+            for (int i = 0; i < group; ++i)
+                for (int l = 0; l < OS; ++l)
+                    store ((n + i) * OS + l, sums[i][l]);
+        }
+        for (; n < numSamples; ++n)
+        {
+            T sum[1][OS];
+            interpolateSums<OS, 1> (newest + n, taps, sum);
+            for (int l = 0; l < OS; ++l)
+                store (n * OS + l, sum[0][l]);
+        }
+    }
+
     /** Transposes the polyphase interpolation table so that the OS phases of one tap are adjacent. */
     template <int OS> void transposeInterpolationTable (const double (&table)[4][33], double (&taps)[33][OS]) noexcept
     {
@@ -700,49 +741,12 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     }
 
     // Pass 2, interpolation: the previous 32 inputs followed by this run's, in time order, so
-    // that the FIRs of two base samples run side by side (each phase's sum still adds its taps
-    // newest first).
-    for (int c = 0; c < numChannels; ++c)
+    // that the FIRs of several base samples run side by side (each phase's sum still adds its
+    // taps newest first); channel pairs share the lanes of one register.
+    const auto pushInputs = [&] (int c)
     {
-        double timeline[interpolatorLength - 1 + maxSamples];
         double* const h = interpolatorRing.buffers[c];
         int& w = interpolatorRing.writeIndexes[c];
-        for (int i = 0; i < interpolatorLength - 1; ++i)
-            timeline[i] = h[w + 1 + i];
-        for (int n = 0; n < numSamples; ++n)
-            timeline[interpolatorLength - 1 + n] = interpolatorInput[c][n];
-
-        int n = 0;
-        for (; n + 2 <= numSamples; n += 2)
-        {
-            const double* const newest0 = timeline + interpolatorLength - 1 + n;
-            const double* const newest1 = newest0 + 1;
-            double sum0[OS]{}, sum1[OS]{};
-            for (int j = 0; j < interpolatorLength; ++j)
-            {
-                for (int l = 0; l < OS; ++l)
-                {
-                    sum0[l] += interpolationTaps[j][l] * newest0[-j];
-                    sum1[l] += interpolationTaps[j][l] * newest1[-j];
-                }
-            }
-            for (int l = 0; l < OS; ++l)
-            {
-                subIn[c][n * OS + l] = sum0[l];
-                subIn[c][n * OS + OS + l] = sum1[l];
-            }
-        }
-        for (; n < numSamples; ++n)
-        {
-            const double* const newest = timeline + interpolatorLength - 1 + n;
-            double sum[OS]{};
-            for (int j = 0; j < interpolatorLength; ++j)
-                for (int l = 0; l < OS; ++l)
-                    sum[l] += interpolationTaps[j][l] * newest[-j];
-            for (int l = 0; l < OS; ++l)
-                subIn[c][n * OS + l] = sum[l];
-        }
-
         for (int i = 0; i < numSamples; ++i)
         {
             h[w] = interpolatorInput[c][i];
@@ -750,6 +754,40 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
             if (++w == interpolatorLength)
                 w = 0;
         }
+    };
+    int interpolated = 0;
+    for (; interpolated + 2 <= numChannels; interpolated += 2)
+    {
+        const int c0 = interpolated, c1 = interpolated + 1;
+        Pair timeline[interpolatorLength - 1 + maxSamples];
+        const double* const h0 = interpolatorRing.buffers[c0] + interpolatorRing.writeIndexes[c0] + 1;
+        const double* const h1 = interpolatorRing.buffers[c1] + interpolatorRing.writeIndexes[c1] + 1;
+        for (int i = 0; i < interpolatorLength - 1; ++i)
+            timeline[i] = Pair{ h0[i], h1[i] };
+        for (int n = 0; n < numSamples; ++n)
+            timeline[interpolatorLength - 1 + n] = Pair{ interpolatorInput[c0][n], interpolatorInput[c1][n] };
+
+        interpolateRun<OS> (timeline + interpolatorLength - 1, numSamples, interpolationTaps,
+                            [&] (int m, Pair x)
+                            {
+                                subIn[c0][m] = x[0];
+                                subIn[c1][m] = x[1];
+                            });
+        pushInputs (c0);
+        pushInputs (c1);
+    }
+    for (int c = interpolated; c < numChannels; ++c)
+    {
+        double timeline[interpolatorLength - 1 + maxSamples];
+        const double* const h = interpolatorRing.buffers[c] + interpolatorRing.writeIndexes[c] + 1;
+        for (int i = 0; i < interpolatorLength - 1; ++i)
+            timeline[i] = h[i];
+        for (int n = 0; n < numSamples; ++n)
+            timeline[interpolatorLength - 1 + n] = interpolatorInput[c][n];
+
+        interpolateRun<OS> (timeline + interpolatorLength - 1, numSamples, interpolationTaps,
+                            [&] (int m, double x) { subIn[c][m] = x; });
+        pushInputs (c);
     }
 
     // Pass 3: the valve stages of the whole run.
