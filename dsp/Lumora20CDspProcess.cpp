@@ -438,8 +438,8 @@ namespace
         first, that base sample n reads, followed by the run's sub-samples. Each sum adds the
         oldest held sub-sample's term first, then its taps newest first, as the ring-based sum
         does. */
-    template <int OS, int N, int Step, typename T>
-    inline void decimateSums (const T* timeline, int n, const double* table, T* sums) noexcept
+    template <int OS, int N, int Step, typename T, typename Tap>
+    inline void decimateSums (const T* timeline, int n, const Tap* table, T* sums) noexcept
     {
         constexpr int order = 32 * OS;
         constexpr int length = order + 1;
@@ -448,7 +448,7 @@ namespace
             s[i] = T{} + table[0] * timeline[(n + i * Step) * OS];
         for (int j = 1; j <= order; ++j)
         {
-            const double tap = table[j];
+            const Tap tap = table[j];
             for (int i = 0; i < N; ++i)
                 s[i] += tap * timeline[length + (n + i * Step) * OS - j];
         }
@@ -458,8 +458,8 @@ namespace
 
     /** Every decimation sum of a run (numSamples a multiple of Step), eight side by side as
         independent chains. */
-    template <int OS, int Step, typename T, typename Store>
-    inline void decimateRun (const T* timeline, int numSamples, const double* table, Store&& store) noexcept
+    template <int OS, int Step, typename T, typename Tap, typename Store>
+    inline void decimateRun (const T* timeline, int numSamples, const Tap* table, Store&& store) noexcept
     {
         constexpr int group = Step == 2 ? 4 : 8;
         int n = 0;
@@ -480,8 +480,8 @@ namespace
 
     /** The OS phase sums of N base samples from `newest` on (newest[i] is base sample i's
         input), each adding its taps newest first. */
-    template <int OS, int N, typename T>
-    inline void interpolateSums (const T* newest, const double (&taps)[33][OS], T (&sums)[N][OS]) noexcept
+    template <int OS, int N, typename T, typename Tap>
+    inline void interpolateSums (const T* newest, const Tap (&taps)[33][OS], T (&sums)[N][OS]) noexcept
     {
         T s[N][OS];
         for (int i = 0; i < N; ++i)
@@ -497,8 +497,8 @@ namespace
     }
 
     /** Every interpolation sum of a run; store (m, x) takes sub-sample m. */
-    template <int OS, typename T, typename Store>
-    inline void interpolateRun (const T* newest, int numSamples, const double (&taps)[33][OS], Store&& store) noexcept
+    template <int OS, typename T, typename Tap, typename Store>
+    inline void interpolateRun (const T* newest, int numSamples, const Tap (&taps)[33][OS], Store&& store) noexcept
     {
         constexpr int group = 8 / OS;
         int n = 0;
@@ -719,6 +719,14 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
 
     alignas (16) double interpolationTaps[interpolatorLength][OS];
     transposeInterpolationTable<OS> (interpolationTable, interpolationTaps);
+    // The same taps in both lanes, so that the sums of a channel pair read them as they are.
+    Pair pairInterpolationTaps[interpolatorLength][OS];
+    for (int j = 0; j < interpolatorLength; ++j)
+        for (int l = 0; l < OS; ++l)
+            pairInterpolationTaps[j][l] = Pair{ interpolationTaps[j][l], interpolationTaps[j][l] };
+    Pair pairDecimationTaps[decimatorLength];
+    for (int j = 0; j < decimatorLength; ++j)
+        pairDecimationTaps[j] = Pair{ decimationTable[j], decimationTable[j] };
 
     // Pass 1, base sample by base sample: controls, switch count, input stage.
     for (int n = 0; n < numSamples; ++n)
@@ -767,7 +775,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int n = 0; n < numSamples; ++n)
             timeline[interpolatorLength - 1 + n] = Pair{ interpolatorInput[c0][n], interpolatorInput[c1][n] };
 
-        interpolateRun<OS> (timeline + interpolatorLength - 1, numSamples, interpolationTaps,
+        interpolateRun<OS> (timeline + interpolatorLength - 1, numSamples, pairInterpolationTaps,
                             [&] (int m, Pair x)
                             {
                                 subIn[c0][m] = x[0];
@@ -809,7 +817,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int m = 0; m < numSubSamples; ++m)
             timeline[decimatorLength + m] = Pair{ subOut[pairStart][m], subOut[pairStart + 1][m] };
 
-        decimateRun<OS, 1> (timeline, numSamples, decimationTable,
+        decimateRun<OS, 1> (timeline, numSamples, pairDecimationTaps,
                             [&] (int n, Pair d)
                             {
                                 decimated[n][pairStart] = d[0];
@@ -837,7 +845,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int m = 0; m + OS < decimatorLength + numSubSamples; ++m)
             staggered[m] = Pair{ timeline[m], timeline[m + OS] };
         const int numEven = numSamples & ~1;
-        decimateRun<OS, 2> (staggered, numEven, decimationTable,
+        decimateRun<OS, 2> (staggered, numEven, pairDecimationTaps,
                             [&] (int n, Pair d)
                             {
                                 decimated[n][c] = d[0];
