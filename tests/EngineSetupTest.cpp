@@ -218,6 +218,90 @@ namespace
         }
     }
 
+    TEST (EngineSetup, OperatingPointFillsOneChannelAndEachNetworkPathFromItsOwnBlock)
+    {
+        Lumora20CDsp e;
+        e.prepare (44100.0, 64, 2, 2);
+
+        const struct
+        {
+            int lineMode, bias, tubeSlot;
+        } rows[] = { { 1, 1, 0 }, { 0, 1, 4 }, { 0, 0, 2 } };
+        for (const auto& r : rows)
+        {
+            e.lineMode = r.lineMode;
+            e.activeBias = r.bias;
+            e.activeTubeSlot = r.tubeSlot;
+            e.stage1Bias[1] = e.micNetworkState[1][1] = e.lineNetworkState[1][0] = e.outputTransformerFlux[1] = 7.0;
+
+            e.loadOperatingPoint (0);
+
+            const double* row = getOperatingPoint (r.lineMode, r.bias, r.tubeSlot / 2);
+            const double* mic = getOperatingPoint (0, r.bias, r.tubeSlot / 2);
+            const double* line = getOperatingPoint (1, r.bias, r.tubeSlot / 2);
+            const struct
+            {
+                int entry;
+                double state;
+            } entries[] = {
+                { 0, e.inputTransformerState[0] },
+                { 1, e.inputTransformerFlux[0] },
+                { 2, e.stage1Bias[0] },
+                { 5, e.couplingHighPass1State[0][0] },
+                { 6, e.couplingHighPass1State[0][1] },
+                { 7, e.bassState[0][0] },
+                { 8, e.bassState[0][1] },
+                { 9, e.midState[0][0] },
+                { 10, e.midState[0][1] },
+                { 11, e.trebleState[0][0] },
+                { 12, e.trebleState[0][1] },
+                { 13, e.stage3Bias[0] },
+                { 14, e.stage4Bias[0] },
+                { 15, e.couplingHighPass2State[0][0] },
+                { 16, e.couplingHighPass2State[0][1] },
+                { 17, e.couplingHighPass3State[0][0] },
+                { 18, e.couplingHighPass3State[0][1] },
+                { 19, e.couplingHighPass4State[0][0] },
+                { 20, e.couplingHighPass4State[0][1] },
+                { 21, e.outputEq700State[0][0] },
+                { 22, e.outputEq700State[0][1] },
+                { 23, e.outputEq150State[0][0] },
+                { 24, e.outputEq150State[0][1] },
+                { 25, e.outputEq26kState[0][0] },
+                { 26, e.outputEq26kState[0][1] },
+                { 27, e.outputTransformerState[0] },
+                { 28, e.outputTransformerFlux[0] },
+            };
+            for (const auto& entry : entries)
+                EXPECT_EQ (entry.state, row[entry.entry])
+                    << r.lineMode << r.bias << r.tubeSlot << " entry " << entry.entry;
+
+            // Each network path starts from its own block, whatever the mode.
+            EXPECT_EQ (e.micNetworkState[0][0], mic[3]);
+            EXPECT_EQ (e.micNetworkState[0][1], mic[4]);
+            EXPECT_EQ (e.lineNetworkState[0][0], line[3]);
+            EXPECT_EQ (e.lineNetworkState[0][1], line[4]);
+
+            // The other channel keeps its states.
+            EXPECT_EQ (e.stage1Bias[1], 7.0);
+            EXPECT_EQ (e.micNetworkState[1][1], 7.0);
+            EXPECT_EQ (e.lineNetworkState[1][0], 7.0);
+            EXPECT_EQ (e.outputTransformerFlux[1], 7.0);
+        }
+
+        // Line, High, Tube A as printed.
+        e.lineMode = 1;
+        e.activeBias = 1;
+        e.activeTubeSlot = 0;
+        e.loadOperatingPoint (0);
+        EXPECT_EQ (e.stage1Bias[0], 0.826489);
+        EXPECT_EQ (e.stage4Bias[0], 0.839646);
+        EXPECT_EQ (e.micNetworkState[0][0], 1.47764e-13);
+        EXPECT_EQ (e.micNetworkState[0][1], 20.9642);
+        EXPECT_EQ (e.lineNetworkState[0][0], -9.57584e-29);
+        EXPECT_EQ (e.lineNetworkState[0][1], 1.59296e-26);
+    }
+
     //==============================================================================
     struct PreparedEngine : ::testing::Test
     {

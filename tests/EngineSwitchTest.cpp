@@ -118,6 +118,29 @@ namespace
         EXPECT_EQ (e.activeTubeSlot, 4);
     }
 
+    TEST_F (SwitchFixture, TakeOverRedesignsTheTrebleShelfForTheNewTube)
+    {
+        step (48000);
+        e.setParameter (8, 0.8f);
+        double tubeA[5];
+        std::memcpy (tubeA, e.target + Smoothed::trebleCoefficients, sizeof (tubeA));
+
+        e.setParameter (3, 2.0f);
+        EXPECT_EQ (std::memcmp (tubeA, e.target + Smoothed::trebleCoefficients, sizeof (tubeA)), 0)
+            << "arming alone must leave the shelf of the tube in use";
+
+        step (14523);
+        ASSERT_FALSE (e.switchPending[0]);
+        Lumora20CDsp tubeC;
+        tubeC.prepare (48000.0, 64, 1, 1);
+        tubeC.setParameter (3, 2.0f);
+        tubeC.setParameter (8, 0.8f);
+        EXPECT_EQ (std::memcmp (tubeC.target + Smoothed::trebleCoefficients, e.target + Smoothed::trebleCoefficients,
+                                sizeof (tubeA)),
+                   0);
+        EXPECT_NE (std::memcmp (tubeA, e.target + Smoothed::trebleCoefficients, sizeof (tubeA)), 0);
+    }
+
     //==============================================================================
     TEST (EngineBypass, DryPathsDelayByExactly32SamplesAcrossBypassedBlocks)
     {
