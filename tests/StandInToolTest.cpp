@@ -220,6 +220,7 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "render @mono.wav @out.wav --save-state @nofolder/x.state", "no such folder" },
         { "render @mono.wav @folder", "it is a folder" },
         { "render @mono.wav @out.wav --save-state @folder", "it is a folder" },
+        { "render @mono.wav @out.wav --save-state @out.wav", "names the output file" },
         { "render @mono.wav @out.wav --bogus", "unknown option" },
         { "render @mono.wav @out.wav --block", "needs a value" },
         { "render @mono.wav @out.wav --block 0", "--block" },

@@ -422,7 +422,12 @@ namespace
 
         checkWritable (options.output);
         if (options.saveStateFile)
+        {
             checkWritable (*options.saveStateFile);
+            // The state would replace the rendered audio after it was written.
+            if (*options.saveStateFile == options.output)
+                fail ("--save-state names the output file " + options.output.getFullPathName(), exitUsage);
+        }
 
         juce::TemporaryFile temporaryOutput (options.output);
         std::unique_ptr<juce::AudioFormatWriter> writer;
