@@ -62,10 +62,10 @@ namespace
     const SlopedCurves slopedCurves;
 
     /** Inline twin of lookUpCurve() for the sub-sample loop; a NaN reads position 0. */
-    inline double lookUp (const SlopedCurve& curve, double x) noexcept
+    inline double lookUp (const SlopedCurve& curve, double scale, double x) noexcept
     {
         constexpr double last = TubeCurve::numSamples - 1;
-        const double r = x * curve.scale + 0.5;
+        const double r = x * scale + 0.5;
         // r above 1 gives r * last at or above last, r below 0 a negative product, so the clamp
         // of the product equals the clamp of r; std::max puts a NaN at 0.
         const double position = std::max (0.0, std::min (r * last, last));
@@ -79,10 +79,10 @@ namespace
     typedef double Pair __attribute__ ((vector_size (16)));
 
     /** lookUp() on both lanes. */
-    inline Pair lookUp (const SlopedCurve& curve, Pair x) noexcept
+    inline Pair lookUp (const SlopedCurve& curve, Pair scale, Pair x) noexcept
     {
         constexpr double last = TubeCurve::numSamples - 1;
-        const Pair r = x * curve.scale + 0.5;
+        const Pair r = x * scale + 0.5;
         // minpd / maxpd return their second operand when unordered: the operand order below
         // gives std::min (p, last) and std::max (0, q) exactly, a NaN included.
         const __m128d q = _mm_min_pd (_mm_set1_pd (last), static_cast<__m128d> (r * last));
@@ -109,7 +109,7 @@ namespace
     }
 
     /** Transposed direct form II on (b0, b1, a1, b2, a2). */
-    template <typename T> inline T runSection (const double* k, T* s, T x) noexcept
+    template <typename C, typename T> inline T runSection (const C* k, T* s, T x) noexcept
     {
         const T y = k[0] * x + s[0];
         s[0] = k[1] * x - k[2] * y + s[1];
@@ -118,7 +118,7 @@ namespace
     }
 
     /** First-order section on a single state (b2 = a2 = 0). */
-    template <typename T> inline T runFirstOrder (const BiquadCoefficients& k, T& s, T x) noexcept
+    template <typename K, typename T> inline T runFirstOrder (const K& k, T& s, T x) noexcept
     {
         const T y = k.b0 * x + s;
         s = k.b1 * x - k.a1 * y;
@@ -142,8 +142,8 @@ namespace
     }
 
     /** One state-variable filter step; returns the weighted sum of its three outputs. */
-    template <typename T>
-    inline T runNetwork (T* s, T in, double g, double twoR, double d, double hpMix, double bpMix, double lpMix) noexcept
+    template <typename C, typename T>
+    inline T runNetwork (T* s, T in, C g, C twoR, C d, C hpMix, C bpMix, C lpMix) noexcept
     {
         const T hp = (in - (g + twoR) * s[0] - s[1]) / d;
         const T bp = g * hp + s[0];
@@ -241,6 +241,97 @@ namespace
         return k;
     }
 
+    /** A value in every lane of T. */
+    template <typename T> inline T splat (double x) noexcept;
+    template <> inline double splat<double> (double x) noexcept
+    {
+        return x;
+    }
+    template <> inline Pair splat<Pair> (double x) noexcept
+    {
+        return Pair{ x, x };
+    }
+
+    template <typename T> struct LaneFirstOrder
+    {
+        T b0, b1, a1;
+    };
+
+    template <typename T> LaneFirstOrder<T> splatFirstOrder (const BiquadCoefficients& k) noexcept
+    {
+        return { splat<T> (k.b0), splat<T> (k.b1), splat<T> (k.a1) };
+    }
+
+    /** StageControls with every value in each lane of T, so that the sub-sample loop multiplies
+        by them as they are. */
+    template <typename T> struct LaneControls
+    {
+        T lineBlend, g, twoR, networkD, hpMix, bpMix, lpMix, interstage, level;
+        T bass[5], mid[5], treble[5];
+    };
+
+    template <typename T> LaneControls<T> splatControls (const StageControls& sc) noexcept
+    {
+        LaneControls<T> lc;
+        lc.lineBlend = splat<T> (sc.lineBlend);
+        lc.g = splat<T> (sc.g);
+        lc.twoR = splat<T> (sc.twoR);
+        lc.networkD = splat<T> (sc.networkD);
+        lc.hpMix = splat<T> (sc.hpMix);
+        lc.bpMix = splat<T> (sc.bpMix);
+        lc.lpMix = splat<T> (sc.lpMix);
+        lc.interstage = splat<T> (sc.interstage);
+        lc.level = splat<T> (sc.level);
+        for (int i = 0; i < 5; ++i)
+        {
+            lc.bass[i] = splat<T> (sc.bass[i]);
+            lc.mid[i] = splat<T> (sc.mid[i]);
+            lc.treble[i] = splat<T> (sc.treble[i]);
+        }
+        return lc;
+    }
+
+    /** ValveSetup in the lanes of T. */
+    template <typename T> struct LaneSetup
+    {
+        LaneFirstOrder<T> hp1, hp2, hp3, hp4;
+        T bias1Coefficient, bias1Ratio, bias3Ratio, bias4Coefficient, bias4Ratio;
+        const SlopedCurve* t1;
+        const SlopedCurve* t2;
+        const SlopedCurve* t3;
+        const SlopedCurve* t4;
+        T scale1, scale2, scale3, scale4;
+        T t2Zero, supply1, supply3, supply4, tubeG;
+    };
+
+    template <typename T> LaneSetup<T> splatSetup (const ValveSetup& k) noexcept
+    {
+        LaneSetup<T> l;
+        l.hp1 = splatFirstOrder<T> (k.hp1);
+        l.hp2 = splatFirstOrder<T> (k.hp2);
+        l.hp3 = splatFirstOrder<T> (k.hp3);
+        l.hp4 = splatFirstOrder<T> (k.hp4);
+        l.bias1Coefficient = splat<T> (k.bias1Coefficient);
+        l.bias1Ratio = splat<T> (k.bias1Ratio);
+        l.bias3Ratio = splat<T> (k.bias3Ratio);
+        l.bias4Coefficient = splat<T> (k.bias4Coefficient);
+        l.bias4Ratio = splat<T> (k.bias4Ratio);
+        l.t1 = k.t1;
+        l.t2 = k.t2;
+        l.t3 = k.t3;
+        l.t4 = k.t4;
+        l.scale1 = splat<T> (k.t1->scale);
+        l.scale2 = splat<T> (k.t2->scale);
+        l.scale3 = splat<T> (k.t3->scale);
+        l.scale4 = splat<T> (k.t4->scale);
+        l.t2Zero = splat<T> (k.t2Zero);
+        l.supply1 = splat<T> (k.supply1);
+        l.supply3 = splat<T> (k.supply3);
+        l.supply4 = splat<T> (stage4Supply);
+        l.tubeG = splat<T> (k.tubeG);
+        return l;
+    }
+
     /** One channel's (or, with T = Pair, two channels') valve-stage states, held in locals while a
         run of sub-samples goes through. */
     template <typename T> struct ValveState
@@ -325,15 +416,15 @@ namespace
     }
 
     /** Stage 1 with its cathode feedback; returns its output. */
-    template <typename T> inline T runStage1 (ValveState<T>& v, const ValveSetup& k, T s) noexcept
+    template <typename T> inline T runStage1 (ValveState<T>& v, const LaneSetup<T>& k, T s) noexcept
     {
-        const T y1 = lookUp (*k.t1, s - v.bias1) * k.tubeG;
+        const T y1 = lookUp (*k.t1, k.scale1, s - v.bias1) * k.tubeG;
         v.bias1 = ((k.supply1 - y1) * k.bias1Ratio - v.bias1) * k.bias1Coefficient + v.bias1;
         return y1;
     }
 
     /** The Line path (fed from the input) and the Mic path (fed from stage 1), blended. */
-    template <typename T> inline T runInputNetworks (ValveState<T>& v, const StageControls& sc, T s, T y1) noexcept
+    template <typename T> inline T runInputNetworks (ValveState<T>& v, const LaneControls<T>& sc, T s, T y1) noexcept
     {
         const T lineOut = runNetwork (v.line, s * -plus6dB, sc.g, sc.twoR, sc.networkD, sc.hpMix, sc.bpMix, sc.lpMix);
         const T micOut = runNetwork (v.mic, (y1 * micNetworkFeed) * plus6dB, sc.g, sc.twoR, sc.networkD, sc.hpMix,
@@ -343,9 +434,9 @@ namespace
 
     /** Stage 2 (measured from its value at rest), the tone stack and its coupling high-passes. */
     template <typename T>
-    inline T runToneStack (ValveState<T>& v, const ValveSetup& k, const StageControls& sc, T in) noexcept
+    inline T runToneStack (ValveState<T>& v, const LaneSetup<T>& k, const LaneControls<T>& sc, T in) noexcept
     {
-        T z = (lookUp (*k.t2, in) - k.t2Zero) * k.tubeG * minus8dB;
+        T z = (lookUp (*k.t2, k.scale2, in) - k.t2Zero) * k.tubeG * minus8dB;
         z = runFirstOrder (k.hp1, v.hp1, z);
         z = runSection (sc.bass, v.bass, z);
         z = runSection (sc.mid, v.mid, z);
@@ -355,19 +446,19 @@ namespace
     }
 
     /** Stage 3 with its instant cathode feedback, then the coupling high-pass to stage 4. */
-    template <typename T> inline T runStage3 (ValveState<T>& v, const ValveSetup& k, T in) noexcept
+    template <typename T> inline T runStage3 (ValveState<T>& v, const LaneSetup<T>& k, T in) noexcept
     {
-        const T y3 = lookUp (*k.t3, in - v.bias3) * k.tubeG;
+        const T y3 = lookUp (*k.t3, k.scale3, in - v.bias3) * k.tubeG;
         v.bias3 = (k.supply3 - y3) * k.bias3Ratio;
         return runFirstOrder (k.hp3, v.hp3, y3);
     }
 
     /** Stage 4 with its cathode feedback, its coupling high-pass and the output level. */
     template <typename T>
-    inline T runStage4 (ValveState<T>& v, const ValveSetup& k, const StageControls& sc, T in) noexcept
+    inline T runStage4 (ValveState<T>& v, const LaneSetup<T>& k, const LaneControls<T>& sc, T in) noexcept
     {
-        const T y4 = lookUp (*k.t4, in - v.bias4) * k.tubeG;
-        v.bias4 = ((stage4Supply - y4) * k.bias4Ratio - v.bias4) * k.bias4Coefficient + v.bias4;
+        const T y4 = lookUp (*k.t4, k.scale4, in - v.bias4) * k.tubeG;
+        v.bias4 = ((k.supply4 - y4) * k.bias4Ratio - v.bias4) * k.bias4Coefficient + v.bias4;
         return runFirstOrder (k.hp4, v.hp4, y4 * stage4OutputScale) * sc.level;
     }
 
@@ -401,7 +492,10 @@ namespace
     void runValveStages (ValveState<T>& v, const ValveSetup& setup, const StageControls* controls, int numSubSamples,
                          const Channels& io) noexcept
     {
-        const ValveSetup k = setup;
+        const LaneSetup<T> k = splatSetup<T> (setup);
+        LaneControls<T> lc[MaxSubSamples / OS];
+        for (int n = 0; n < numSubSamples / OS; ++n)
+            lc[n] = splatControls<T> (controls[n]);
         T x[MaxSubSamples], y1[MaxSubSamples], networked[MaxSubSamples], toned[MaxSubSamples], coupled[MaxSubSamples];
         for (int t = 0; t < numSubSamples; ++t)
             x[t] = io.load (t);
@@ -412,16 +506,16 @@ namespace
                 y1[t] = runStage1 (v, k, x[t]);
 
             if (const int i = t - 1; i >= 0 && i < numSubSamples)
-                networked[i] = runInputNetworks (v, controls[i / OS], x[i], y1[i]);
+                networked[i] = runInputNetworks (v, lc[i / OS], x[i], y1[i]);
 
             if (const int i = t - 2; i >= 0 && i < numSubSamples)
-                toned[i] = runToneStack (v, k, controls[i / OS], networked[i]);
+                toned[i] = runToneStack (v, k, lc[i / OS], networked[i]);
 
             if (const int i = t - 3; i >= 0 && i < numSubSamples)
                 coupled[i] = runStage3 (v, k, toned[i]);
 
             if (const int i = t - 4; i >= 0 && i < numSubSamples)
-                io.store (i, runStage4 (v, k, controls[i / OS], coupled[i]));
+                io.store (i, runStage4 (v, k, lc[i / OS], coupled[i]));
         }
     }
 
