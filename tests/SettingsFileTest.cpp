@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/EditorTestSupport.h"
 #include "tests/MenuTestSupport.h"
 
@@ -85,6 +90,41 @@ TEST_F (SettingsFileTest, ReadsWordsExactlyAndDefaultsEachKeyOnItsOwn)
         EXPECT_EQ (settingsFile().loadFileAsString(), juce::String (c.content)) << "loading wrote the file";
         closeEditor();
     }
+}
+
+TEST_F (SettingsFileTest, ADeeplyNestedFileGivesTheDefaultsInsteadOfOverflowingTheStack)
+{
+    // JUCE's reader recursed once per bracket; 200,000 of them overflowed the stack.
+    const auto deep = juce::String::repeatedString ("[", 200000);
+    openOver (R"({"gui_size": "xl", "more": )" + deep);
+    EXPECT_EQ (preferences(), (std::array{ 1, 3, 8 }));
+    closeEditor();
+
+    // Brackets inside strings are text, and a few levels of nesting are fine.
+    openOver (R"({"note": ")" + deep + R"(\"]", "x": [[{"y": [1]}]], "gui_size": "xl"})");
+    EXPECT_EQ (preferences(), (std::array{ 1, 3, 10 }));
+}
+
+TEST (SettingsFileRead, APipeInTheFilesPlaceGivesTheDefaultsWithoutBlocking)
+{
+    const auto folder = juce::File::createTempFile ("");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto pipe = folder.getChildFile ("settings.json");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto reading = std::async (std::launch::async, [&] { return QMA::SettingsFile::read (pipe); });
+
+    if (reading.wait_for (std::chrono::seconds (5)) == std::future_status::timeout)
+    {
+        ADD_FAILURE() << "reading the pipe blocked";
+        // A writer that comes and goes ends the blocked read.
+        close (open (pipe.getFullPathName().toRawUTF8(), O_WRONLY));
+    }
+
+    const auto preferences = reading.get();
+    EXPECT_EQ ((std::array{ preferences.knobMode, preferences.knobSensitivity, preferences.guiSize }),
+               (std::array{ 1, 3, 8 }));
+    folder.deleteRecursively();
 }
 
 TEST_F (SettingsFileTest, TheNextChoiceWritesOnlyNormalisedWords)
