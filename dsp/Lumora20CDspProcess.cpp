@@ -126,18 +126,31 @@ namespace
     }
 
     /** Transformer: a flux that saturates the core (1 - m^8) ahead of a high-pass, at the base rate. */
-    inline double runTransformer (const BiquadCoefficients& hp, double& flux, double& state, double x,
-                                  double inverseRate, double drive, double leak) noexcept
+    inline double clampFlux (double t) noexcept
     {
-        const double m = flux;
-        const double m2 = m * m;
-        const double m4 = m2 * m2;
-        const double m8 = m4 * m4;
-        const double v = (1.0 - m8) * x;
-        const double o = hp.b0 * v + state;
+        return t > 1.0 ? 1.0 : (t < -1.0 ? -1.0 : t);
+    }
+
+    /** clampFlux() on both lanes: maxpd (-1, t) is t < -1 ? -1 : t (a NaN kept), and minpd (1, that)
+        is 1 exactly where t > 1. */
+    inline Pair clampFlux (Pair t) noexcept
+    {
+        return static_cast<Pair> (_mm_min_pd (_mm_set1_pd (1.0), _mm_max_pd (_mm_set1_pd (-1.0), t)));
+    }
+
+    template <typename T>
+    inline T runTransformer (const BiquadCoefficients& hp, T& flux, T& state, T x, double inverseRate, double drive,
+                             double leak) noexcept
+    {
+        const T m = flux;
+        const T m2 = m * m;
+        const T m4 = m2 * m2;
+        const T m8 = m4 * m4;
+        const T v = (1.0 - m8) * x;
+        const T o = hp.b0 * v + state;
         state = hp.b1 * v - hp.a1 * o;
-        const double t = (inverseRate * o) * drive - leak * m + m;
-        flux = t > 1.0 ? 1.0 : (t < -1.0 ? -1.0 : t);
+        const T t = (inverseRate * o) * drive - leak * m + m;
+        flux = clampFlux (t);
         return o;
     }
 
@@ -564,6 +577,51 @@ namespace
                                e.inverseSampleRate, e.transformerOutputDrive, e.transformerLeak);
     }
 
+    /** runOutputStage() of channels c and c + 1 side by side, over a run; the states stay in
+        locals meanwhile. */
+    struct PairOutputStage
+    {
+        Pair eq700[2], eq150[2], eq26k[2], flux, state;
+
+        PairOutputStage (const Lumora20CDsp& e, int c) noexcept
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                eq700[i] = Pair{ e.outputEq700State[c][i], e.outputEq700State[c + 1][i] };
+                eq150[i] = Pair{ e.outputEq150State[c][i], e.outputEq150State[c + 1][i] };
+                eq26k[i] = Pair{ e.outputEq26kState[c][i], e.outputEq26kState[c + 1][i] };
+            }
+            flux = Pair{ e.outputTransformerFlux[c], e.outputTransformerFlux[c + 1] };
+            state = Pair{ e.outputTransformerState[c], e.outputTransformerState[c + 1] };
+        }
+
+        void store (Lumora20CDsp& e, int c) const noexcept
+        {
+            for (int l = 0; l < 2; ++l)
+            {
+                for (int i = 0; i < 2; ++i)
+                {
+                    e.outputEq700State[c + l][i] = eq700[i][l];
+                    e.outputEq150State[c + l][i] = eq150[i][l];
+                    e.outputEq26kState[c + l][i] = eq26k[i][l];
+                }
+                e.outputTransformerFlux[c + l] = flux[l];
+                e.outputTransformerState[c + l] = state[l];
+            }
+        }
+
+        Pair run (const Lumora20CDsp& e, Pair decimated, const OutputControls& oc) noexcept
+        {
+            const Pair d = decimated / resamplingScale;
+            const Pair a = runSection (oc.eq700, eq700, d);
+            const Pair pMid = runSection (oc.eq150, eq150, d);
+            const Pair b = runSection (oc.eq26k, eq26k, pMid);
+            const Pair y = minus8dB * b + (plus4dB * a - minus8dB * b) * oc.lineBlend;
+            return runTransformer (e.transformerHighPass, flux, state, y, e.inverseSampleRate, e.transformerOutputDrive,
+                                   e.transformerLeak);
+        }
+    };
+
     /** N decimation sums for base samples n, n + Step, ..: timeline holds the history, oldest
         first, that base sample n reads, followed by the run's sub-samples. Each sum adds the
         oldest held sub-sample's term first, then its taps newest first, as the ring-based sum
@@ -989,22 +1047,48 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
             pushDelayRing (decimatorRing, c, subOut[c][m]);
     }
 
-    // Pass 5, base sample by base sample: output equaliser, output transformer, blends, meter.
+    // Pass 5: output equaliser, output transformer and blends, channel pairs side by side; then
+    // base sample by base sample the meter and the output.
+    double wet[maxSamples][maxChannels];
+    int outputPairs = 0;
+    for (; outputPairs + 2 <= numChannels; outputPairs += 2)
+    {
+        const int c0 = outputPairs, c1 = outputPairs + 1;
+        PairOutputStage stage (*this, c0);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const OutputControls& oc = outputControls[n];
+            const Pair d = { dry[n][c0], dry[n][c1] };
+            Pair w = stage.run (*this, Pair{ decimated[n][c0], decimated[n][c1] }, oc) * transformerOutputGain;
+            w = (w - d) * oc.mix + d;
+            w = w * oc.fade;
+            wet[n][c0] = w[0];
+            wet[n][c1] = w[1];
+        }
+        stage.store (*this, c0);
+    }
+    for (int c = outputPairs; c < numChannels; ++c)
+    {
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const OutputControls& oc = outputControls[n];
+            double w = runOutputStage (*this, c, decimated[n][c], oc) * transformerOutputGain;
+            w = (w - dry[n][c]) * oc.mix + dry[n][c];
+            wet[n][c] = w * oc.fade;
+        }
+    }
+
     for (int n = 0; n < numSamples; ++n)
     {
-        const OutputControls& oc = outputControls[n];
+        const double power = outputControls[n].power;
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
-            double wet = runOutputStage (*this, c, decimated[n][c], oc) * transformerOutputGain;
-            wet = (wet - dry[n][c]) * oc.mix + dry[n][c];
-            wet = wet * oc.fade;
-
-            const double q = wet * meterPeakGain;
+            const double q = wet[n][c] * meterPeakGain;
             if (!(std::fabs (q) < std::fabs (peak)))
                 peak = q;
 
-            outputs[c][n] = static_cast<Sample> ((wet - dry[n][c]) * oc.power + dry[n][c]);
+            outputs[c][n] = static_cast<Sample> ((wet[n][c] - dry[n][c]) * power + dry[n][c]);
         }
         stepMeter (peak);
     }
