@@ -185,7 +185,7 @@ private:
     double leftCurrent[Smoothed::count]{};
     double leftTarget[Smoothed::count]{};
 
-    static constexpr int quietChunk = 16; // base samples per run of the pipelined path
+    static constexpr int quietSubSamples = 64; // sub-samples per run of the pipelined path
 
     template <int OS, typename Sample>
     void processBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;

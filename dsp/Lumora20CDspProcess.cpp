@@ -886,8 +886,8 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     // stages (the switch step only counts down), so the stages of the whole run go through one
     // pipeline and the FIR sums of several base samples run side by side. Every value is the
     // one the base-sample-by-base-sample order gives.
-    constexpr int maxSamples = quietChunk;
-    constexpr int maxSubSamples = quietChunk * OS;
+    constexpr int maxSamples = quietSubSamples / OS;
+    constexpr int maxSubSamples = quietSubSamples;
     constexpr int order = 32 * OS;
     constexpr int decimatorLength = order + 1;
     constexpr int interpolatorLength = 33;
@@ -1124,7 +1124,10 @@ void Lumora20CDsp::processRuns (int numSamples, Sample* const* inputs, Sample* c
         return;
     }
 
-    // Runs of up to quietChunk samples; those without a pending tube switch take the pipelined path.
+    // Runs of up to quietSubSamples sub-samples; those without a pending tube switch take the
+    // pipelined path.
+    const int quietChunk =
+        quietSubSamples / (oversamplingFactor == 4 || oversamplingFactor == 2 ? oversamplingFactor : 1);
     const int numChannels = getNumProcessedChannels();
     Sample* in[maxChannels];
     Sample* out[maxChannels];
