@@ -173,7 +173,7 @@ private:
     void storeTarget (int index, const BiquadCoefficients& coefficients) noexcept;
     int getNumProcessedChannels() const noexcept;
     void stepMeter (double peak) noexcept;
-    void advanceSmoothing() noexcept;
+    std::uint64_t advanceSmoothing() noexcept;
     void noteSmoothingInputs() noexcept;
 
     // Entries that may still move: one that a pass leaves bit for bit unchanged stays so until its

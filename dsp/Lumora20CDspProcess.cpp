@@ -194,6 +194,16 @@ namespace
         return sc;
     }
 
+    constexpr std::uint64_t entryBits (int first, int count) noexcept
+    {
+        return ((std::uint64_t{ 1 } << count) - 1) << first;
+    }
+
+    /** The smoothed entries readStageControls() and readOutputControls() read. */
+    constexpr std::uint64_t stageControlEntries = entryBits (Smoothed::lineBlend, 6) |
+                                                  entryBits (Smoothed::outputLevel, 2) |
+                                                  entryBits (Smoothed::bassCoefficients, 15);
+
     /** Controls of the output stage for one base sample. */
     struct OutputControls
     {
@@ -216,6 +226,10 @@ namespace
         oc.power = current[Smoothed::powerMix];
         return oc;
     }
+
+    constexpr std::uint64_t outputControlEntries =
+        entryBits (Smoothed::outputEq700Coefficients, 15) | entryBits (Smoothed::lineBlend, 1) |
+        entryBits (Smoothed::mix, 1) | entryBits (Smoothed::outputFade, 1) | entryBits (Smoothed::powerMix, 1);
 
     /** What the valve stages read that only prepare() or a tube switch changes. */
     struct ValveSetup
@@ -502,12 +516,12 @@ namespace
         sub-sample while stage 4 works on the one four steps behind. Each stage's state still
         advances sub-sample by sub-sample, with the controls of the sub-sample's own base sample. */
     template <int OS, int MaxSubSamples, typename T, typename Channels>
-    void runValveStages (ValveState<T>& v, const ValveSetup& setup, const StageControls* controls, int numSubSamples,
-                         const Channels& io) noexcept
+    void runValveStages (ValveState<T>& v, const ValveSetup& setup, const StageControls* controls, const int* rows,
+                         int numSubSamples, const Channels& io) noexcept
     {
         const LaneSetup<T> k = splatSetup<T> (setup);
         LaneControls<T> lc[MaxSubSamples / OS];
-        for (int n = 0; n < numSubSamples / OS; ++n)
+        for (int n = 0; n <= rows[numSubSamples / OS - 1]; ++n)
             lc[n] = splatControls<T> (controls[n]);
         T x[MaxSubSamples], y1[MaxSubSamples], networked[MaxSubSamples], toned[MaxSubSamples], coupled[MaxSubSamples];
         for (int t = 0; t < numSubSamples; ++t)
@@ -519,37 +533,37 @@ namespace
                 y1[t] = runStage1 (v, k, x[t]);
 
             if (const int i = t - 1; i >= 0 && i < numSubSamples)
-                networked[i] = runInputNetworks (v, lc[i / OS], x[i], y1[i]);
+                networked[i] = runInputNetworks (v, lc[rows[i / OS]], x[i], y1[i]);
 
             if (const int i = t - 2; i >= 0 && i < numSubSamples)
-                toned[i] = runToneStack (v, k, lc[i / OS], networked[i]);
+                toned[i] = runToneStack (v, k, lc[rows[i / OS]], networked[i]);
 
             if (const int i = t - 3; i >= 0 && i < numSubSamples)
                 coupled[i] = runStage3 (v, k, toned[i]);
 
             if (const int i = t - 4; i >= 0 && i < numSubSamples)
-                io.store (i, runStage4 (v, k, lc[i / OS], coupled[i]));
+                io.store (i, runStage4 (v, k, lc[rows[i / OS]], coupled[i]));
         }
     }
 
     /** Runs the valve stages of every processed channel, two at a time side by side. */
     template <int OS, int MaxSubSamples, typename SubSamples>
     void runAllValveStages (Lumora20CDsp& e, int numChannels, const ValveSetup& k, const StageControls* controls,
-                            int numSubSamples, const SubSamples& subIn, SubSamples& subOut) noexcept
+                            const int* rows, int numSubSamples, const SubSamples& subIn, SubSamples& subOut) noexcept
     {
         int c0 = 0;
         for (; c0 + 2 <= numChannels; c0 += 2)
         {
             ValveState<Pair> v = loadValveStates (e, c0);
             const TwoChannels io{ subIn[c0], subIn[c0 + 1], subOut[c0], subOut[c0 + 1] };
-            runValveStages<OS, MaxSubSamples> (v, k, controls, numSubSamples, io);
+            runValveStages<OS, MaxSubSamples> (v, k, controls, rows, numSubSamples, io);
             storeValveStates (e, c0, v);
         }
         if (c0 < numChannels)
         {
             ValveState<double> v = loadValveState (e, c0);
             const OneChannel io{ subIn[c0], subOut[c0] };
-            runValveStages<OS, MaxSubSamples> (v, k, controls, numSubSamples, io);
+            runValveStages<OS, MaxSubSamples> (v, k, controls, rows, numSubSamples, io);
             storeValveState (e, c0, v);
         }
     }
@@ -716,11 +730,13 @@ namespace
     }
 } // namespace
 
-void Lumora20CDsp::advanceSmoothing() noexcept
+std::uint64_t Lumora20CDsp::advanceSmoothing() noexcept
 {
-    // One 50 ms step of every smoothed value towards its target, for the entries still moving.
+    // One 50 ms step of every smoothed value towards its target, for the entries still moving;
+    // returns the entries whose value changed.
     const double k = smoothingCoefficient;
-    std::uint64_t m = smoothingMoving & allSmoothedEntries (numSmoothed);
+    const std::uint64_t stepped = smoothingMoving & allSmoothedEntries (numSmoothed);
+    std::uint64_t m = stepped;
     std::uint64_t settled = 0;
     while (m != 0)
     {
@@ -733,6 +749,7 @@ void Lumora20CDsp::advanceSmoothing() noexcept
             settled |= std::uint64_t{ 1 } << i;
     }
     smoothingMoving &= ~settled;
+    return stepped & ~settled;
 }
 
 void Lumora20CDsp::noteSmoothingInputs() noexcept
@@ -844,7 +861,8 @@ void Lumora20CDsp::processBlock (int numSamples, Sample* const* inputs, Sample* 
 
         // 4. Valve stages at the raised rate.
         const StageControls stageControls = readStageControls (current);
-        runAllValveStages<OS, OS> (*this, numChannels, readValveSetup (*this), &stageControls, OS, subIn, subOut);
+        const int row = 0;
+        runAllValveStages<OS, OS> (*this, numChannels, readValveSetup (*this), &stageControls, &row, OS, subIn, subOut);
 
         // 5. Output stage, channel by channel: a tube switch on one channel is seen by the next.
         const OutputControls oc = readOutputControls (current);
@@ -896,6 +914,8 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
 
     StageControls stageControls[maxSamples];
     OutputControls outputControls[maxSamples];
+    int stageRow[maxSamples], outputRow[maxSamples];
+    int lastStageRow = -1, lastOutputRow = -1;
     double dry[maxSamples][maxChannels];
     double interpolatorInput[maxChannels][maxSamples];
     double subIn[maxChannels][maxSubSamples];
@@ -919,9 +939,14 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     // Pass 1, base sample by base sample: controls, switch count, input stage.
     for (int n = 0; n < numSamples; ++n)
     {
-        advanceSmoothing();
-        stageControls[n] = readStageControls (current);
-        outputControls[n] = readOutputControls (current);
+        // A base sample whose controls' entries did not move shares the previous one's row.
+        const std::uint64_t moved = advanceSmoothing();
+        if (n == 0 || (moved & stageControlEntries) != 0)
+            stageControls[++lastStageRow] = readStageControls (current);
+        stageRow[n] = lastStageRow;
+        if (n == 0 || (moved & outputControlEntries) != 0)
+            outputControls[++lastOutputRow] = readOutputControls (current);
+        outputRow[n] = lastOutputRow;
 
         for (int c = 0; c < numChannels; ++c)
             stepTubeSwitch (c);
@@ -932,7 +957,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
             const double x = static_cast<double> (inputs[c][n]);
             dry[n][c] = readOldestDelayRing (dryRing, c);
             pushDelayRing (dryRing, c, x);
-            interpolatorInput[c][n] = runInputStage (*this, c, x, polarity, stageControls[n].lineBlend);
+            interpolatorInput[c][n] = runInputStage (*this, c, x, polarity, stageControls[stageRow[n]].lineBlend);
         }
     }
 
@@ -987,8 +1012,8 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     }
 
     // Pass 3: the valve stages of the whole run.
-    runAllValveStages<OS, maxSubSamples> (*this, numChannels, readValveSetup (*this), stageControls, numSubSamples,
-                                          subIn, subOut);
+    runAllValveStages<OS, maxSubSamples> (*this, numChannels, readValveSetup (*this), stageControls, stageRow,
+                                          numSubSamples, subIn, subOut);
 
     // Pass 4: decimation. Each base sample's sum reads the history as it was before its own
     // sub-samples entered: the ring's samples followed by this run's, in time order, so that
@@ -1057,7 +1082,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         PairOutputStage stage (*this, c0);
         for (int n = 0; n < numSamples; ++n)
         {
-            const OutputControls& oc = outputControls[n];
+            const OutputControls& oc = outputControls[outputRow[n]];
             const Pair d = { dry[n][c0], dry[n][c1] };
             Pair w = stage.run (*this, Pair{ decimated[n][c0], decimated[n][c1] }, oc) * transformerOutputGain;
             w = (w - d) * oc.mix + d;
@@ -1071,7 +1096,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
     {
         for (int n = 0; n < numSamples; ++n)
         {
-            const OutputControls& oc = outputControls[n];
+            const OutputControls& oc = outputControls[outputRow[n]];
             double w = runOutputStage (*this, c, decimated[n][c], oc) * transformerOutputGain;
             w = (w - dry[n][c]) * oc.mix + dry[n][c];
             wet[n][c] = w * oc.fade;
@@ -1080,7 +1105,7 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const double power = outputControls[n].power;
+        const double power = outputControls[outputRow[n]].power;
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
