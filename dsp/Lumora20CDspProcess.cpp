@@ -680,9 +680,9 @@ namespace
         }
     }
 
-    /** The OS phase sums of N base samples from `newest` on (newest[i] is base sample i's
-        input), each adding its taps newest first. */
-    template <int OS, int N, typename T, typename Tap>
+    /** The OS phase sums of base samples 0, Step, .., (N - 1) Step from `newest` on (newest[i]
+        is base sample i's input), each adding its taps newest first. */
+    template <int OS, int N, int Step, typename T, typename Tap>
     inline void interpolateSums (const T* newest, const Tap (&taps)[33][OS], T (&sums)[N][OS]) noexcept
     {
         T s[N][OS];
@@ -692,30 +692,31 @@ namespace
         for (int j = 0; j < 33; ++j)
             for (int i = 0; i < N; ++i)
                 for (int l = 0; l < OS; ++l)
-                    s[i][l] += taps[j][l] * newest[i - j];
+                    s[i][l] += taps[j][l] * newest[i * Step - j];
         for (int i = 0; i < N; ++i)
             for (int l = 0; l < OS; ++l)
                 sums[i][l] = s[i][l];
     }
 
-    /** Every interpolation sum of a run; store (m, x) takes sub-sample m. */
-    template <int OS, typename T, typename Tap, typename Store>
+    /** Every interpolation sum of a run (numSamples a multiple of Step); store (m, x) takes the
+        sums of sub-sample m. */
+    template <int OS, int Step, typename T, typename Tap, typename Store>
     inline void interpolateRun (const T* newest, int numSamples, const Tap (&taps)[33][OS], Store&& store) noexcept
     {
         constexpr int group = 8 / OS;
         int n = 0;
-        for (; n + group <= numSamples; n += group)
+        for (; n + group * Step <= numSamples; n += group * Step)
         {
             T sums[group][OS];
-            interpolateSums<OS, group> (newest + n, taps, sums);
+            interpolateSums<OS, group, Step> (newest + n, taps, sums);
             for (int i = 0; i < group; ++i)
                 for (int l = 0; l < OS; ++l)
-                    store ((n + i) * OS + l, sums[i][l]);
+                    store ((n + i * Step) * OS + l, sums[i][l]);
         }
-        for (; n < numSamples; ++n)
+        for (; n < numSamples; n += Step)
         {
             T sum[1][OS];
-            interpolateSums<OS, 1> (newest + n, taps, sum);
+            interpolateSums<OS, 1, Step> (newest + n, taps, sum);
             for (int l = 0; l < OS; ++l)
                 store (n * OS + l, sum[0][l]);
         }
@@ -988,12 +989,12 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int n = 0; n < numSamples; ++n)
             timeline[interpolatorLength - 1 + n] = Pair{ interpolatorInput[c0][n], interpolatorInput[c1][n] };
 
-        interpolateRun<OS> (timeline + interpolatorLength - 1, numSamples, pairInterpolationTaps,
-                            [&] (int m, Pair x)
-                            {
-                                subIn[c0][m] = x[0];
-                                subIn[c1][m] = x[1];
-                            });
+        interpolateRun<OS, 1> (timeline + interpolatorLength - 1, numSamples, pairInterpolationTaps,
+                               [&] (int m, Pair x)
+                               {
+                                   subIn[c0][m] = x[0];
+                                   subIn[c1][m] = x[1];
+                               });
         pushInputs (c0);
         pushInputs (c1);
     }
@@ -1006,8 +1007,21 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
         for (int n = 0; n < numSamples; ++n)
             timeline[interpolatorLength - 1 + n] = interpolatorInput[c][n];
 
-        interpolateRun<OS> (timeline + interpolatorLength - 1, numSamples, interpolationTaps,
-                            [&] (int m, double x) { subIn[c][m] = x; });
+        // A lone channel: two base samples in the lanes of one register, lane 1 one input later;
+        // an odd last sample on its own.
+        Pair staggered[interpolatorLength - 1 + maxSamples];
+        for (int i = 0; i + 1 < interpolatorLength - 1 + numSamples; ++i)
+            staggered[i] = Pair{ timeline[i], timeline[i + 1] };
+        const int numEven = numSamples & ~1;
+        interpolateRun<OS, 2> (staggered + interpolatorLength - 1, numEven, pairInterpolationTaps,
+                               [&] (int m, Pair x)
+                               {
+                                   subIn[c][m] = x[0];
+                                   subIn[c][m + OS] = x[1];
+                               });
+        if (numEven < numSamples)
+            interpolateRun<OS, 1> (timeline + interpolatorLength - 1 + numEven, 1, interpolationTaps,
+                                   [&] (int m, double x) { subIn[c][numEven * OS + m] = x; });
         pushInputs (c);
     }
 
