@@ -2,13 +2,17 @@
 
 #include "dsp/Lumora20CDsp.h"
 
+#include "dsp/DoublePair.h"
 #include "dsp/ValveTables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <type_traits>
+
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
 
 namespace QMA
 {
@@ -74,9 +78,9 @@ namespace
         return curve.entries[k][0] + curve.entries[k][1] * f;
     }
 
-    /** Two channels side by side in one SSE2 register: each lane takes exactly the operations of
-        the scalar code, so every result is the same to the bit. */
-    typedef double Pair __attribute__ ((vector_size (16)));
+    /** Two channels side by side (or two samples of one): each lane takes exactly the operations
+        of the scalar code, so every result is the same to the bit. */
+    using Pair = DoublePair;
 
     /** lookUp() on both lanes. */
     inline Pair lookUp (const SlopedCurve& curve, Pair scale, Pair x) noexcept
@@ -85,14 +89,14 @@ namespace
         const Pair r = x * scale + 0.5;
         // minpd / maxpd return their second operand when unordered: the operand order below
         // gives std::min (p, last) and std::max (0, q) exactly, a NaN included.
-        const __m128d q = _mm_min_pd (_mm_set1_pd (last), static_cast<__m128d> (r * last));
-        const __m128d position = _mm_max_pd (q, _mm_setzero_pd());
-        const __m128i k = _mm_cvttpd_epi32 (position);
-        const Pair f = static_cast<Pair> (position) - static_cast<Pair> (_mm_cvtepi32_pd (k));
-        const __m128d e0 = _mm_loadu_pd (curve.entries[_mm_cvtsi128_si32 (k)]);
-        const __m128d e1 = _mm_loadu_pd (curve.entries[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (k, 1))]);
-        const Pair a = static_cast<Pair> (_mm_unpacklo_pd (e0, e1));
-        const Pair d = static_cast<Pair> (_mm_unpackhi_pd (e0, e1));
+        const Pair q = min (Pair::broadcast (last), r * last);
+        const Pair position = max (q, Pair{});
+        int k0, k1;
+        const Pair f = position - truncate (position, k0, k1);
+        const Pair e0 = Pair::load (curve.entries[k0]);
+        const Pair e1 = Pair::load (curve.entries[k1]);
+        const Pair a = unpackLow (e0, e1);
+        const Pair d = unpackHigh (e0, e1);
         return a + d * f;
     }
 
@@ -101,6 +105,23 @@ namespace
         std::uint64_t b;
         std::memcpy (&b, &x, sizeof b);
         return b;
+    }
+
+    /** The index of the lowest set bit of a non-zero m. */
+    inline int lowestSetBit (std::uint64_t m) noexcept
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        return __builtin_ctzll (m);
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_ARM64))
+        unsigned long i;
+        _BitScanForward64 (&i, m);
+        return static_cast<int> (i);
+#else
+        int i = 0;
+        for (; (m & 1) == 0; m >>= 1)
+            ++i;
+        return i;
+#endif
     }
 
     inline std::uint64_t allSmoothedEntries (std::uint64_t count) noexcept
@@ -135,7 +156,7 @@ namespace
         is 1 exactly where t > 1. */
     inline Pair clampFlux (Pair t) noexcept
     {
-        return static_cast<Pair> (_mm_min_pd (_mm_set1_pd (1.0), _mm_max_pd (_mm_set1_pd (-1.0), t)));
+        return min (Pair::broadcast (1.0), max (Pair::broadcast (-1.0), t));
     }
 
     template <typename T>
@@ -276,7 +297,7 @@ namespace
     }
     template <> inline Pair splat<Pair> (double x) noexcept
     {
-        return Pair{ x, x };
+        return Pair::broadcast (x);
     }
 
     template <typename T> struct LaneFirstOrder
@@ -741,7 +762,7 @@ std::uint64_t Lumora20CDsp::advanceSmoothing() noexcept
     std::uint64_t settled = 0;
     while (m != 0)
     {
-        const int i = __builtin_ctzll (m);
+        const int i = lowestSetBit (m);
         m &= m - 1;
         const double c = current[i];
         const double next = (target[i] - c) * k + c;
