@@ -314,8 +314,9 @@ void Lumora20CDsp::storeTarget (int index, const BiquadCoefficients& coefficient
 
 void Lumora20CDsp::setParameter (int index, float value)
 {
-    // A NaN has no meaning for any control; taking it would poison the smoothed values for good.
-    if (static_cast<unsigned> (index) > 10u || std::isnan (value))
+    // A NaN or an infinity has no meaning for any control; taking it would poison the smoothed
+    // values until the next prepare.
+    if (static_cast<unsigned> (index) > 10u || !std::isfinite (value))
         return;
 
     const float x = value;

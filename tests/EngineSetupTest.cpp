@@ -447,8 +447,11 @@ namespace
 
         for (int index : { 11, -1, 64 })
             e.setParameter (index, 0.0f);
-        for (int index = 0; index <= 10; ++index)
-            e.setParameter (index, std::numeric_limits<float>::quiet_NaN());
+        // A non-finite value would stick in the smoothed values until the next prepare.
+        for (float value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() })
+            for (int index = 0; index <= 10; ++index)
+                e.setParameter (index, value);
 
         EXPECT_EQ (std::memcmp (targets, e.target, sizeof (targets)), 0);
         EXPECT_EQ (e.switchCountdown[0], countdown);
