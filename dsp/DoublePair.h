@@ -70,11 +70,11 @@ struct DoublePair
     }
 
     /** minpd / maxpd: a < b ? a : b and a > b ? a : b, so b when either is NaN. */
-    friend DoublePair min (DoublePair a, DoublePair b) noexcept
+    friend DoublePair minLanes (DoublePair a, DoublePair b) noexcept
     {
         return DoublePair (_mm_min_pd (a.v, b.v));
     }
-    friend DoublePair max (DoublePair a, DoublePair b) noexcept
+    friend DoublePair maxLanes (DoublePair a, DoublePair b) noexcept
     {
         return DoublePair (_mm_max_pd (a.v, b.v));
     }
@@ -144,11 +144,11 @@ struct DoublePair
     }
 
     /** minpd / maxpd: a < b ? a : b and a > b ? a : b, so b when either is NaN. */
-    friend DoublePair min (DoublePair a, DoublePair b) noexcept
+    friend DoublePair minLanes (DoublePair a, DoublePair b) noexcept
     {
         return { a.lanes[0] < b.lanes[0] ? a.lanes[0] : b.lanes[0], a.lanes[1] < b.lanes[1] ? a.lanes[1] : b.lanes[1] };
     }
-    friend DoublePair max (DoublePair a, DoublePair b) noexcept
+    friend DoublePair maxLanes (DoublePair a, DoublePair b) noexcept
     {
         return { a.lanes[0] > b.lanes[0] ? a.lanes[0] : b.lanes[0], a.lanes[1] > b.lanes[1] ? a.lanes[1] : b.lanes[1] };
     }

@@ -87,10 +87,10 @@ namespace
     {
         constexpr double last = TubeCurve::numSamples - 1;
         const Pair r = x * scale + 0.5;
-        // minpd / maxpd return their second operand when unordered: the operand order below
+        // minLanes / maxLanes return their second operand when unordered: the operand order below
         // gives std::min (p, last) and std::max (0, q) exactly, a NaN included.
-        const Pair q = min (Pair::broadcast (last), r * last);
-        const Pair position = max (q, Pair{});
+        const Pair q = minLanes (Pair::broadcast (last), r * last);
+        const Pair position = maxLanes (q, Pair{});
         int k0, k1;
         const Pair f = position - truncate (position, k0, k1);
         const Pair e0 = Pair::load (curve.entries[k0]);
@@ -152,11 +152,11 @@ namespace
         return t > 1.0 ? 1.0 : (t < -1.0 ? -1.0 : t);
     }
 
-    /** clampFlux() on both lanes: maxpd (-1, t) is t < -1 ? -1 : t (a NaN kept), and minpd (1, that)
-        is 1 exactly where t > 1. */
+    /** clampFlux() on both lanes: maxLanes (-1, t) is t < -1 ? -1 : t (a NaN kept), and
+        minLanes (1, that) is 1 exactly where t > 1. */
     inline Pair clampFlux (Pair t) noexcept
     {
-        return min (Pair::broadcast (1.0), max (Pair::broadcast (-1.0), t));
+        return minLanes (Pair::broadcast (1.0), maxLanes (Pair::broadcast (-1.0), t));
     }
 
     template <typename T>

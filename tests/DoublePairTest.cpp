@@ -34,7 +34,7 @@ namespace
         for (const auto& c : cases)
         {
             const DoublePair a (c.a, c.b), b (c.b, c.a);
-            const DoublePair lo = min (a, b), hi = max (a, b);
+            const DoublePair lo = minLanes (a, b), hi = maxLanes (a, b);
             EXPECT_EQ (bits (lo[0]), bits (c.a < c.b ? c.a : c.b)) << c.a << ", " << c.b;
             EXPECT_EQ (bits (lo[1]), bits (c.b < c.a ? c.b : c.a)) << c.a << ", " << c.b;
             EXPECT_EQ (bits (hi[0]), bits (c.a > c.b ? c.a : c.b)) << c.a << ", " << c.b;
