@@ -8,7 +8,7 @@ namespace QMA::compat
 
 bool approximatelyEqual (double a, double b) noexcept
 {
-    if (! (std::isfinite (a) && std::isfinite (b)))
+    if (!(std::isfinite (a) && std::isfinite (b)))
         return a == b;
 
     const auto difference = std::abs (a - b);
@@ -25,7 +25,8 @@ float getStringWidth (const juce::Font& font, const juce::String& text)
     return font.getStringWidthFloat (text);
 }
 
-void writeAsJsonMultiLine (juce::DynamicObject& object, juce::OutputStream& out, int indentLevel, int maximumDecimalPlaces)
+void writeAsJsonMultiLine (juce::DynamicObject& object, juce::OutputStream& out, int indentLevel,
+                           int maximumDecimalPlaces)
 {
     object.writeAsJSON (out, indentLevel, false, maximumDecimalPlaces);
 }

@@ -20,7 +20,8 @@ float getStringWidth (const juce::Font& font, const juce::String& text);
 
 /** JUCE 8's DynamicObject::writeAsJSON with JSON::FormatOptions: multi-line spacing, the given
     indent level and decimal places. Lines end with the stream's new-line string. */
-void writeAsJsonMultiLine (juce::DynamicObject& object, juce::OutputStream& out, int indentLevel, int maximumDecimalPlaces);
+void writeAsJsonMultiLine (juce::DynamicObject& object, juce::OutputStream& out, int indentLevel,
+                           int maximumDecimalPlaces);
 
 /** JUCE 8's NativeMessageBox::showAsync (MessageBoxOptions::makeOptionsOk (...)) without a
     callback: one "OK" button, shown asynchronously. */

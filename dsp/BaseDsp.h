@@ -15,7 +15,8 @@ class BaseDsp
 public:
     virtual ~BaseDsp() = default;
 
-    virtual void prepare (double newSampleRate, int newBlockSize, int newNumInputChannels, int newNumOutputChannels) = 0;
+    virtual void prepare (double newSampleRate, int newBlockSize, int newNumInputChannels,
+                          int newNumOutputChannels) = 0;
     virtual void setParameter (int index, float value) = 0;
     virtual void process (int numSamples, float** inputs, float** outputs) = 0;
     virtual void process (int numSamples, double** inputs, double** outputs) = 0;
@@ -24,9 +25,9 @@ public:
     virtual double getMeterValue (int meterIndex) = 0;
     virtual double getOutputValue (int /*index*/) { return 0.0; }
 
-    int latencySamples = 0;   // base samples, reported to the host after every prepare()
-    int blockSize = 0;        // maximum block size of the last prepare()
-    double sampleRate = 0.0;  // 0 until the first prepare()
+    int latencySamples = 0;  // base samples, reported to the host after every prepare()
+    int blockSize = 0;       // maximum block size of the last prepare()
+    double sampleRate = 0.0; // 0 until the first prepare()
     int numInputChannels = 0;
     int numOutputChannels = 0;
 };

@@ -27,11 +27,13 @@ namespace FilterType
 
 /** Audio EQ Cookbook sections (types 6..13) and bilinear first-order sections (types 2..5).
     Frequency in Hz (limited to 0.995 fs / 2), gain linear. */
-void designCookbookBiquad (BiquadCoefficients& out, int type, double sampleRate, double frequency, double q, double gain) noexcept;
+void designCookbookBiquad (BiquadCoefficients& out, int type, double sampleRate, double frequency, double q,
+                           double gain) noexcept;
 
 /** Sections that match the analog prototype's magnitude at chosen frequencies for the peak (13),
     high shelf (12), low-pass (6) and high-pass (7); every other type goes to designCookbookBiquad. */
-void designMatchedBiquad (BiquadCoefficients& out, int type, double sampleRate, double frequency, double q, double gain) noexcept;
+void designMatchedBiquad (BiquadCoefficients& out, int type, double sampleRate, double frequency, double q,
+                          double gain) noexcept;
 
 /** Replaces the section by its inverse (numerator and denominator swapped, renormalised). */
 void invertBiquad (BiquadCoefficients& c) noexcept;
