@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "compat/JuceCompat.h"
 #include "plugin/PluginInfo.h"
 
 namespace QMA
@@ -122,9 +121,10 @@ void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     }
     else
     {
-        // The DSP object returns to its defaults whenever the rate is not exactly the same, so
-        // a rate within the tolerance but not equal must resend too.
-        const bool rateChanged = !compat::approximatelyEqual (sampleRate, previousRate) || sampleRate != previousRate;
+        // The DSP object returns to its defaults whenever the rate is not exactly the same (a NaN
+        // included), so the resend uses the same exact test: a rate within the approximate
+        // tolerance but not equal must resend too.
+        const bool rateChanged = sampleRate != previousRate;
 
         if (rateChanged || maximumExpectedSamplesPerBlock != lastBlockSize.load() ||
             numInputs != lastNumInputChannels.load() || numOutputs != lastNumOutputChannels.load())
