@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,13 +20,20 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 namespace LumoraEditorTests
 {
 
+/** A temporary folder name no other test process can pick at the same moment: ctest runs the
+    tests of this program in parallel processes, and a check-then-create name would be shared. */
+inline juce::File uniqueTemporaryFolder (const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile (prefix + "-" + juce::String (static_cast<int> (getpid())) + "-" + juce::Uuid().toString());
+}
+
 /** Points HOME at a fresh temporary folder for its lifetime; JUCE reads HOME on each call. */
 class ScopedTemporaryHome
 {
 public:
     ScopedTemporaryHome()
-        : folder (
-              juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lumora-home", ""))
+        : folder (uniqueTemporaryFolder ("lumora-home"))
     {
         if (const char* previous = std::getenv ("HOME"))
         {

@@ -13,6 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/WebLinks.h"
+#include "tests/EditorTestSupport.h"
 
 namespace juce
 {
@@ -74,8 +75,7 @@ inline juce::File installFakeZenity()
 
         ~FakeDialogFolder() { folder.deleteRecursively(); }
 
-        const juce::File folder{ juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                     .getNonexistentChildFile ("lumora-fake-dialog", "") };
+        const juce::File folder{ LumoraEditorTests::uniqueTemporaryFolder ("lumora-fake-dialog") };
     };
 
     static const FakeDialogFolder fake;
