@@ -5,13 +5,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh" "$root/build"
-(cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900)
+# Every selection fails when it matches no test, so a renamed suite cannot drop out of a run unseen.
+(cd "$root/build" && ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 900)
 
 # The Input/Output link once more under ThreadSanitizer: host automation and the link on two threads.
 LUMORA_TARGETS=lumora_tests "$root/tools/build.sh" "$root/build-tsan" -DLUMORA_SANITIZER=thread -DLUMORA_BUILD_BENCHMARKS=OFF
-(cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -R "ParameterLink" --timeout 900)
+(cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --no-tests=error -R "ParameterLink" --timeout 900)
 
-# The engine once more with its plain two-lane form (the one non-SSE2 targets build), which must
-# give the same bits: the golden fingerprints and the engine tests.
-LUMORA_TARGETS=lumora_tests "$root/tools/build.sh" "$root/build-scalar" -DLUMORA_SCALAR_PAIRS=ON -DLUMORA_BUILD_BENCHMARKS=OFF
-(cd "$root/build-scalar" && ctest --output-on-failure -j"$(nproc)" -R '^(Engine|PreparedEngine|DelayRing|TubeCurve|DoublePair|SwitchFixture)' --timeout 900)
+# The engine's test program once more with its plain two-lane form (the one non-SSE2 targets
+# build), which must give the same bits: the golden fingerprints and every engine test.
+LUMORA_TARGETS=lumora_engine_tests "$root/tools/build.sh" "$root/build-scalar" -DLUMORA_SCALAR_PAIRS=ON -DLUMORA_BUILD_BENCHMARKS=OFF
+(cd "$root/build-scalar" && ctest --output-on-failure --no-tests=error -j"$(nproc)" -L '^engine$' --timeout 900)

@@ -1,7 +1,7 @@
 // Listening checks of the whole chain: latency, start-up and switch thumps, tone-control
 // response and harmonic distortion.
 
-#include "tests/EngineTestSupport.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The engine's output, bit for bit, against recorded fingerprints: rewrites of the signal path
 // for speed must leave every sample and the meter exactly as they were.
 
-#include "tests/EngineTestSupport.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // replaced in this file (for the whole test program) with versions that count while a
 // thread-local flag is set.
 
-#include "tests/EngineTestSupport.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

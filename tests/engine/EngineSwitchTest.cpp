@@ -1,7 +1,7 @@
 // Tube switch sequence, bypass, meter and the two sample formats.
 
 #include "dsp/ValveTables.h"
-#include "tests/EngineTestSupport.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

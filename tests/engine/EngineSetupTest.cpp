@@ -3,7 +3,7 @@
 #include "dsp/BiquadDesigners.h"
 #include "dsp/ControlCurves.h"
 #include "dsp/ValveTables.h"
-#include "tests/EngineTestSupport.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
