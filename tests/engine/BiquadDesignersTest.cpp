@@ -48,12 +48,6 @@ double highPassPrototype (double w, double w0, double q)
     return 1.0 / std::sqrt (a * a + b * b);
 }
 
-// One design request.
-struct Request
-{
-    double fs, f0, q, g;
-};
-
 BiquadCoefficients matched (int type, double fs, double f0, double q, double g)
 {
     BiquadCoefficients c;
@@ -184,40 +178,124 @@ TEST (BiquadDesigners, MatchedTypesOtherThanTheFourUseTheCookbook)
     }
 }
 
-TEST (BiquadDesigners, MatchedPeakOutputCut)
+// The matched designs against their analog prototypes: the gains they match exactly (DC, the
+// centre, the Nyquist frequency and, for the high-pass, two octaves below the corner), how far
+// they stray across the band, and that near Nyquist they warp no more than the plain bilinear
+// (cookbook) design of the same request.
+TEST (BiquadDesigners, MatchedDesignsFollowTheirPrototypes)
 {
-    // The 700 Hz output cut's boost at the raised rate.
-    const double fs = 176400.0, f0 = 700.0, q = 0.05, g = 3.9810717055349727;
-    const auto c = matched (FilterType::peak, fs, f0, q, g);
-    EXPECT_NEAR (magnitudeAt (c, fs, 0.0), 1.0, 1e-12);
-    EXPECT_NEAR (magnitudeAt (c, fs, f0), 3.981072, 1e-6);
-    const double hn = peakPrototype (pi * fs, 2.0 * pi * f0, q, g);
-    EXPECT_NEAR (hn, 1.168, 5e-4);
-    EXPECT_NEAR (magnitudeAt (c, fs, fs / 2.0), hn, 1e-9);
-}
-
-TEST (BiquadDesigners, MatchedPeakFollowsThePrototypeWhereBilinearWouldWarp)
-{
-    // Near the top of the band a bilinear peak would drop to 1 at Nyquist; the matched one keeps
-    // the prototype's gain there and stays within about half a dB of it across the band.
-    const Request cases[] = { { 44100.0, 150.0, 0.05, 3.9810717055349727 },
-                              { 44100.0, 700.0, 0.05, 3.9810717055349727 },
-                              { 176400.0, 400.0, 0.6, 15.848931924611133 },
-                              { 44100.0, 12000.0, 0.7, 4.0 },
-                              { 48000.0, 16000.0, 2.0, 2.0 } };
+    enum Point : unsigned
+    {
+        dc = 1,
+        centre = 2,
+        quarterCentre = 4,
+        nyquist = 8
+    };
+    struct Case
+    {
+        int type;
+        double fs, f0, q, g;
+        unsigned points;  // where the design equals the prototype
+        double tolerance; // relative to the prototype's gain there (1e-12 absolute at a zero)
+        double bandDb;    // largest gap from 20 Hz to 0.45 fs; 0: not checked
+        double slackDb;   // allowed excess over the bilinear design's gap at 0.45 fs; < 0: not checked
+    };
+    constexpr int peak = FilterType::peak, shelf = FilterType::highShelf, lowPass = FilterType::lowPass,
+                  highPass = FilterType::highPass;
+    const Case cases[] = {
+        // Peaks: the output cuts' boosts, the mid control at its top, two near the top of the band.
+        { peak, 176400.0, 700.0, 0.05, 3.9810717055349727, dc | centre | nyquist, 1e-9, 0.6, 0.0 },
+        { peak, 44100.0, 150.0, 0.05, 3.9810717055349727, dc | centre | nyquist, 1e-9, 0.6, 0.0 },
+        { peak, 44100.0, 700.0, 0.05, 3.9810717055349727, dc | centre | nyquist, 1e-9, 0.6, 0.0 },
+        { peak, 176400.0, 400.0, 0.6, 15.848931924611133, dc | centre | nyquist, 1e-9, 0.6, 0.0 },
+        { peak, 44100.0, 12000.0, 0.7, 4.0, dc | centre | nyquist, 1e-9, 0.6, 0.0 },
+        { peak, 48000.0, 16000.0, 2.0, 2.0, dc | centre | nyquist, 1e-9, 0.6, 0.0 },
+        // High shelves: the 26 kHz output shelf at the raised rate and at base rates where 26 kHz
+        // is at or above Nyquist; treble settings at the raised rate, a cut designed as it stands,
+        // and the treble knob's centre (gain 1, a plain wire).
+        { shelf, 176400.0, 26000.0, 0.8, 3.162277660168379, dc | nyquist, 1e-9, 0.8, 0.001 },
+        { shelf, 44100.0, 26000.0, 0.8, 3.162277660168379, dc | nyquist, 1e-9, 0.8, 0.001 },
+        { shelf, 48000.0, 26000.0, 0.8, 3.162277660168379, dc | nyquist, 1e-9, 0.8, 0.001 },
+        { shelf, 96000.0, 26000.0, 0.8, 3.162277660168379, dc | nyquist, 1e-9, 0.8, 0.001 },
+        { shelf, 176400.0, 4500.0, 0.6, 10.0, dc | nyquist, 1e-9, 0.8, 0.001 },
+        { shelf, 176400.0, 1000.0, 0.6, 3.0, dc | nyquist, 1e-9, 0.8, 0.001 },
+        { shelf, 176400.0, 8000.0, 0.6, 0.25, dc | nyquist, 1e-9, 0.8, 0.001 },
+        { shelf, 176400.0, 4500.0, 0.6, 1.0, dc | centre | nyquist, 1e-9, 1e-9, -1.0 },
+        // Low-passes, both branches of the design: resonant (Q above 1/sqrt 2) and not.
+        { lowPass, 44100.0, 1000.0, 0.5, 1.0, dc, 1e-9, 0.9, 0.0 },
+        { lowPass, 44100.0, 10000.0, 0.5, 2.0, dc, 1e-9, 0.9, 0.0 },
+        { lowPass, 44100.0, 1000.0, 2.0, 1.0, dc, 1e-9, 0.9, 0.0 },
+        { lowPass, 48000.0, 15000.0, 1.5, 0.5, dc, 1e-9, 0.9, 0.0 },
+        // ... and at Nyquist, where the design's own gain is nudged off 1 by up to 1e-6.
+        { lowPass, 44100.0, 1000.0, 0.5, 1.0, nyquist, 1e-6, 0.0, -1.0 },
+        { lowPass, 44100.0, 10000.0, 0.5, 2.0, nyquist, 1e-6, 0.0, -1.0 },
+        { lowPass, 44100.0, 1000.0, 2.0, 1.0, nyquist, 1e-6, 0.0, -1.0 },
+        { lowPass, 48000.0, 15000.0, 1.5, 0.5, nyquist, 1e-6, 0.0, -1.0 },
+        // High-passes: a numerator that is a fixed double zero at DC, so only corners well inside
+        // the band follow the prototype everywhere.
+        { highPass, 44100.0, 100.0, 0.7071, 1.0, dc | centre | quarterCentre, 1e-9, 0.35, -1.0 },
+        { highPass, 44100.0, 1000.0, 0.5, 2.0, dc | centre | quarterCentre, 1e-9, 0.35, -1.0 },
+        { highPass, 44100.0, 5000.0, 2.0, 1.5, dc | centre | quarterCentre, 1e-9, 0.35, -1.0 },
+        { highPass, 48000.0, 16000.0, 0.9, 1.0, dc | centre | quarterCentre, 1e-9, 0.0, -1.0 },
+    };
     for (const auto& k : cases)
     {
-        SCOPED_TRACE (k.f0);
-        const auto c = matched (FilterType::peak, k.fs, k.f0, k.q, k.g);
+        SCOPED_TRACE (::testing::Message()
+                      << "type " << k.type << ", " << k.fs << " Hz, f0 " << k.f0 << ", Q " << k.q << ", gain " << k.g);
+        const auto c = matched (k.type, k.fs, k.f0, k.q, k.g);
+        ASSERT_TRUE (allFinite (c));
         const double w0 = 2.0 * pi * k.f0;
-        EXPECT_NEAR (magnitudeAt (c, k.fs, 0.0), 1.0, 1e-9);
-        EXPECT_NEAR (magnitudeAt (c, k.fs, k.f0), k.g, 1e-9 * k.g);
-        EXPECT_NEAR (magnitudeAt (c, k.fs, k.fs / 2.0), peakPrototype (pi * k.fs, w0, k.q, k.g), 1e-9);
-        const auto prototype = [&] (double w) { return peakPrototype (w, w0, k.q, k.g); };
-        EXPECT_LT (maxDeviationDb (c, k.fs, prototype), 0.6);
-        const auto bilinear = cookbook (FilterType::peak, k.fs, k.f0, k.q, k.g);
-        EXPECT_LE (deviationNearNyquistDb (c, k.fs, prototype), deviationNearNyquistDb (bilinear, k.fs, prototype));
+        const auto prototype = [&] (double w)
+        {
+            switch (k.type)
+            {
+            case FilterType::peak:
+                return peakPrototype (w, w0, k.q, k.g);
+            case FilterType::highShelf:
+                return highShelfPrototype (w, w0, k.q, k.g);
+            case FilterType::lowPass:
+                return k.g * lowPassPrototype (w, w0, k.q);
+            default:
+                return k.g * highPassPrototype (w, w0, k.q);
+            }
+        };
+
+        const struct
+        {
+            unsigned point;
+            double frequency;
+        } points[] = { { dc, 0.0 }, { centre, k.f0 }, { quarterCentre, k.f0 / 4.0 }, { nyquist, k.fs / 2.0 } };
+        for (const auto& p : points)
+        {
+            if ((k.points & p.point) == 0)
+                continue;
+            const double expected = prototype (2.0 * pi * p.frequency);
+            EXPECT_NEAR (magnitudeAt (c, k.fs, p.frequency), expected, expected == 0.0 ? 1e-12 : k.tolerance * expected)
+                << "at " << p.frequency << " Hz";
+        }
+        if (k.bandDb > 0.0)
+        {
+            EXPECT_LT (maxDeviationDb (c, k.fs, prototype), k.bandDb);
+        }
+        if (k.slackDb >= 0.0)
+        {
+            const auto bilinear = cookbook (k.type, k.fs, k.f0, k.q, k.g);
+            EXPECT_LE (deviationNearNyquistDb (c, k.fs, prototype),
+                       deviationNearNyquistDb (bilinear, k.fs, prototype) + k.slackDb);
+        }
     }
+}
+
+TEST (BiquadDesigners, OutputEqualiserDesignsHaveTheirStatedGains)
+{
+    // The 700 Hz cut's boost: 3.981072 at its centre and about 1.168 at Nyquist; the 26 kHz
+    // shelf's boost: about 3.19 at Nyquist (both at the raised rate of 44.1 kHz).
+    const auto peak = matched (FilterType::peak, 176400.0, 700.0, 0.05, 3.9810717055349727);
+    EXPECT_NEAR (magnitudeAt (peak, 176400.0, 700.0), 3.981072, 1e-6);
+    EXPECT_NEAR (magnitudeAt (peak, 176400.0, 88200.0), 1.168, 5e-4);
+    const auto shelf = matched (FilterType::highShelf, 176400.0, 26000.0, 0.8, 3.162277660168379);
+    EXPECT_NEAR (magnitudeAt (shelf, 176400.0, 0.0), 1.0, 1e-12);
+    EXPECT_NEAR (magnitudeAt (shelf, 176400.0, 88200.0), 3.19, 0.005);
 }
 
 TEST (BiquadDesigners, MatchedPeakNearUnityAndBelowUnity)
@@ -253,70 +331,6 @@ TEST (BiquadDesigners, MatchedPeakAboveTheBand)
     EXPECT_NEAR (magnitudeAt (c, fs, fs / 2.0), atLimit, 1e-5 * atLimit);
 }
 
-TEST (BiquadDesigners, MatchedHighShelf)
-{
-    // The 26 kHz output shelf at the raised rate and at base rates where 26 kHz is at or above
-    // Nyquist; treble settings at the raised rate, cut gains designed as they stand.
-    const Request cases[] = { { 176400.0, 26000.0, 0.8, 3.162277660168379 },
-                              { 44100.0, 26000.0, 0.8, 3.162277660168379 },
-                              { 48000.0, 26000.0, 0.8, 3.162277660168379 },
-                              { 96000.0, 26000.0, 0.8, 3.162277660168379 },
-                              { 176400.0, 4500.0, 0.6, 10.0 },
-                              { 176400.0, 1000.0, 0.6, 3.0 },
-                              { 176400.0, 8000.0, 0.6, 0.25 } };
-    for (const auto& k : cases)
-    {
-        SCOPED_TRACE (k.fs);
-        SCOPED_TRACE (k.f0);
-        const auto c = matched (FilterType::highShelf, k.fs, k.f0, k.q, k.g);
-        ASSERT_TRUE (allFinite (c));
-        const double w0 = 2.0 * pi * k.f0;
-        const double hn = highShelfPrototype (pi * k.fs, w0, k.q, k.g);
-        EXPECT_NEAR (magnitudeAt (c, k.fs, 0.0), 1.0, 1e-9);
-        EXPECT_NEAR (magnitudeAt (c, k.fs, k.fs / 2.0), hn, 1e-9 * hn);
-        const auto prototype = [&] (double w) { return highShelfPrototype (w, w0, k.q, k.g); };
-        EXPECT_LT (maxDeviationDb (c, k.fs, prototype), 0.8);
-        const auto bilinear = cookbook (FilterType::highShelf, k.fs, k.f0, k.q, k.g);
-        EXPECT_LE (deviationNearNyquistDb (c, k.fs, prototype),
-                   deviationNearNyquistDb (bilinear, k.fs, prototype) + 0.001);
-    }
-    EXPECT_NEAR (
-        magnitudeAt (matched (FilterType::highShelf, 176400.0, 26000.0, 0.8, 3.162277660168379), 176400.0, 88200.0),
-        3.19, 0.005);
-}
-
-TEST (BiquadDesigners, MatchedHighShelfAtUnityGainIsTransparent)
-{
-    // A treble control at its centre asks for a shelf of gain 1.
-    const auto c = matched (FilterType::highShelf, 176400.0, 4500.0, 0.6, 1.0);
-    ASSERT_TRUE (allFinite (c));
-    for (double f : { 0.0, 100.0, 4500.0, 20000.0, 88200.0 })
-        EXPECT_NEAR (magnitudeAt (c, 176400.0, f), 1.0, 1e-9) << f;
-}
-
-TEST (BiquadDesigners, MatchedLowPass)
-{
-    // Both branches of the design: resonant (Q above 1/sqrt 2) and not.
-    const Request cases[] = { { 44100.0, 1000.0, 0.5, 1.0 },
-                              { 44100.0, 10000.0, 0.5, 2.0 },
-                              { 44100.0, 1000.0, 2.0, 1.0 },
-                              { 48000.0, 15000.0, 1.5, 0.5 } };
-    for (const auto& k : cases)
-    {
-        SCOPED_TRACE (k.f0);
-        SCOPED_TRACE (k.q);
-        const auto c = matched (FilterType::lowPass, k.fs, k.f0, k.q, k.g);
-        ASSERT_TRUE (allFinite (c));
-        const double w0 = 2.0 * pi * k.f0;
-        EXPECT_NEAR (magnitudeAt (c, k.fs, 0.0), k.g, 1e-9 * k.g);
-        EXPECT_NEAR (magnitudeAt (c, k.fs, k.fs / 2.0), k.g * lowPassPrototype (pi * k.fs, w0, k.q), 1e-6 * k.g);
-        const auto prototype = [&] (double w) { return k.g * lowPassPrototype (w, w0, k.q); };
-        EXPECT_LT (maxDeviationDb (c, k.fs, prototype), 0.9);
-        const auto bilinear = cookbook (FilterType::lowPass, k.fs, k.f0, k.q, k.g);
-        EXPECT_LT (deviationNearNyquistDb (c, k.fs, prototype), deviationNearNyquistDb (bilinear, k.fs, prototype));
-    }
-}
-
 TEST (BiquadDesigners, MatchedResonantLowPassKeepsThePrototypesPeak)
 {
     const double fs = 48000.0;
@@ -339,30 +353,6 @@ TEST (BiquadDesigners, MatchedResonantLowPassKeepsThePrototypesPeak)
             EXPECT_NEAR (peak, prototypePeak, 2e-3 * prototypePeak);
             EXPECT_NEAR (peakFrequency, wp / (2.0 * pi), 2e-3 * wp / (2.0 * pi));
         }
-}
-
-TEST (BiquadDesigners, MatchedHighPassMatchesAtTheCornerAndTwoOctavesBelow)
-{
-    const Request cases[] = { { 44100.0, 100.0, 0.7071, 1.0 },
-                              { 44100.0, 1000.0, 0.5, 2.0 },
-                              { 44100.0, 5000.0, 2.0, 1.5 },
-                              { 48000.0, 16000.0, 0.9, 1.0 } };
-    for (const auto& k : cases)
-    {
-        SCOPED_TRACE (k.f0);
-        const auto c = matched (FilterType::highPass, k.fs, k.f0, k.q, k.g);
-        ASSERT_TRUE (allFinite (c));
-        const double w0 = 2.0 * pi * k.f0;
-        EXPECT_NEAR (magnitudeAt (c, k.fs, 0.0), 0.0, 1e-12);
-        EXPECT_NEAR (magnitudeAt (c, k.fs, k.f0), k.g * k.q, 1e-9);
-        EXPECT_NEAR (magnitudeAt (c, k.fs, k.f0 / 4.0), k.g * highPassPrototype (w0 / 4.0, w0, k.q), 1e-9);
-        // Its numerator is a fixed double zero at DC, so only corners well inside the band follow
-        // the prototype everywhere.
-        if (k.f0 < 0.15 * k.fs)
-        {
-            EXPECT_LT (maxDeviationDb (c, k.fs, [&] (double w) { return k.g * highPassPrototype (w, w0, k.q); }), 0.35);
-        }
-    }
 }
 
 TEST (BiquadDesigners, InversionUndoesTheSection)
