@@ -66,6 +66,21 @@ public:
     void processBypassed (int numSamples, double** inputs, double** outputs) override;
     double getMeterValue (int meterIndex) override;
 
+    /** The engine's two ways through a block. The sample-by-sample path runs the model one base
+        sample at a time in its own order: it is the reference. The pipelined path runs the stages
+        of a whole run of base samples side by side and must give the same bits; it is valid only
+        while no tube switch is pending, since a switch changes the states that the next base
+        sample starts from. process() takes the pipelined path wherever it may. */
+    enum class Path
+    {
+        sampleBySample,
+        pipelined
+    };
+
+    /** A block through one path alone, for the tests that hold the two paths equal. */
+    void processThrough (Path path, int numSamples, float** inputs, float** outputs) noexcept;
+    void processThrough (Path path, int numSamples, double** inputs, double** outputs) noexcept;
+
     /** Control values back to the parameter defaults, with their designs, and the tube switch armed. */
     void initialiseDefaults() noexcept;
     /** The Input pot's analog network, converted to the state-variable filter's targets 3..7. */
@@ -191,10 +206,16 @@ private:
     void processBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename Sample>
     void processQuiet (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    enum class Route
+    {
+        pipelinedWherePossible,
+        sampleBySample,
+        pipelined
+    };
     template <typename Sample>
-    void processRuns (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    void processRuns (Route route, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
-    void processDispatch (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    void processDispatch (Route route, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
     void bypassBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
 };

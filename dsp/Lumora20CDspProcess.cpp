@@ -1155,13 +1155,13 @@ void Lumora20CDsp::processQuiet (int numSamples, Sample* const* inputs, Sample* 
 }
 
 template <typename Sample>
-void Lumora20CDsp::processDispatch (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+void Lumora20CDsp::processDispatch (Route route, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     if (numSamples < 1)
         return;
 
     noteSmoothingInputs();
-    processRuns (numSamples, inputs, outputs);
+    processRuns (route, numSamples, inputs, outputs);
 
     leftNumSmoothed = numSmoothed;
     leftCoefficient = smoothingCoefficient;
@@ -1170,7 +1170,7 @@ void Lumora20CDsp::processDispatch (int numSamples, Sample* const* inputs, Sampl
 }
 
 template <typename Sample>
-void Lumora20CDsp::processRuns (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+void Lumora20CDsp::processRuns (Route route, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     if (getNumProcessedChannels() == 0)
     {
@@ -1201,6 +1201,8 @@ void Lumora20CDsp::processRuns (int numSamples, Sample* const* inputs, Sample* c
             out[c] = outputs[c] + start;
             quiet = quiet && !switchPending[c];
         }
+        if (route != Route::pipelinedWherePossible)
+            quiet = route == Route::pipelined;
 
         switch (oversamplingFactor)
         {
@@ -1219,12 +1221,22 @@ void Lumora20CDsp::processRuns (int numSamples, Sample* const* inputs, Sample* c
 
 void Lumora20CDsp::process (int numSamples, float** inputs, float** outputs)
 {
-    processDispatch (numSamples, inputs, outputs);
+    processDispatch (Route::pipelinedWherePossible, numSamples, inputs, outputs);
 }
 
 void Lumora20CDsp::process (int numSamples, double** inputs, double** outputs)
 {
-    processDispatch (numSamples, inputs, outputs);
+    processDispatch (Route::pipelinedWherePossible, numSamples, inputs, outputs);
+}
+
+void Lumora20CDsp::processThrough (Path path, int numSamples, float** inputs, float** outputs) noexcept
+{
+    processDispatch (path == Path::pipelined ? Route::pipelined : Route::sampleBySample, numSamples, inputs, outputs);
+}
+
+void Lumora20CDsp::processThrough (Path path, int numSamples, double** inputs, double** outputs) noexcept
+{
+    processDispatch (path == Path::pipelined ? Route::pipelined : Route::sampleBySample, numSamples, inputs, outputs);
 }
 
 } // namespace QMA

@@ -326,59 +326,5 @@ namespace
         EXPECT_LT (none.meterValue.load(), 0.5);
     }
 
-    TEST (EngineFormats, PipelinedRunsMatchTheSampleBySamplePath)
-    {
-        // Without a pending switch the engine takes its pipelined path. A pending switch whose ramp
-        // is held at 0 never counts, so it changes nothing but forces the sample-by-sample path:
-        // both must give the same output to the bit, with the controls moving meanwhile.
-        for (double rate : { 44100.0, 96000.0, 192000.0 })
-        {
-            for (int channels : { 1, 2, 3 })
-            {
-                Lumora20CDsp pipelined, reference;
-                std::vector<std::vector<double>> outputs[2];
-                for (int which = 0; which < 2; ++which)
-                {
-                    Lumora20CDsp& e = which == 0 ? pipelined : reference;
-                    e.prepare (rate, 100, channels, channels);
-                    e.setParameter (2, 0.0f);
-                    std::vector<double> warmUp (static_cast<size_t> (rate * 0.5), 0.0);
-                    std::vector<double*> warm (static_cast<size_t> (channels), warmUp.data());
-                    e.process (static_cast<int> (warmUp.size()), warm.data(), warm.data());
-                    if (which == 1)
-                    {
-                        e.switchPending[0] = true;
-                        e.target[Smoothed::switchRamp] = e.current[Smoothed::switchRamp] = 0.0;
-                    }
-
-                    auto& signal = outputs[which];
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        signal.push_back (sine (200.0 * (c + 1), rate, 6000, 0.4));
-                        for (size_t i = 0; i < signal.back().size(); ++i)
-                            signal.back()[i] += 0.05 * std::sin (0.37 * static_cast<double> (i));
-                    }
-                    int start = 0;
-                    for (int block : { 1, 15, 16, 17, 100, 333, 5518 })
-                    {
-                        e.setParameter (6, static_cast<float> (block % 7) / 7.0f);
-                        e.setParameter (9, static_cast<float> (block % 5) / 5.0f);
-                        std::vector<double*> pointers;
-                        for (auto& channel : signal)
-                            pointers.push_back (channel.data() + start);
-                        e.process (block, pointers.data(), pointers.data());
-                        start += block;
-                    }
-                }
-                for (int c = 0; c < channels; ++c)
-                    ASSERT_EQ (std::memcmp (outputs[0][static_cast<size_t> (c)].data(),
-                                            outputs[1][static_cast<size_t> (c)].data(), 6000 * sizeof (double)),
-                               0)
-                        << rate << " " << channels << " " << c;
-                EXPECT_EQ (pipelined.meterValue.load(), reference.meterValue.load());
-            }
-        }
-    }
-
 } // namespace
 } // namespace QMA::testing
