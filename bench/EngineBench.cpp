@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -93,6 +94,70 @@ void engineBlock (benchmark::State& state)
         runEngine<float> (state);
 }
 
+/** Silence after a signal: past a minute of it the filter states have decayed far below any
+    signal, where numbers without flush-to-zero would turn subnormal and slow every operation on
+    them. Each iteration times one block of that silence and one block of noise on a second
+    engine that only ever sees noise; silence_over_signal is the ratio of the two times. */
+template <typename Sample> void runSilenceAfterSignal (benchmark::State& state)
+{
+    const double rate = static_cast<double> (state.range (0));
+    const int channels = static_cast<int> (state.range (1));
+    const int block = static_cast<int> (state.range (2));
+
+    QMA::Lumora20CDsp quiet, busy;
+    std::vector<std::vector<Sample>> silence (static_cast<size_t> (channels),
+                                              std::vector<Sample> (static_cast<size_t> (block)));
+    auto noise = silence;
+    std::vector<Sample*> silencePointers, noisePointers;
+    for (size_t c = 0; c < silence.size(); ++c)
+    {
+        silencePointers.push_back (silence[c].data());
+        noisePointers.push_back (noise[c].data());
+    }
+    for (QMA::Lumora20CDsp* e : { &quiet, &busy })
+    {
+        e->prepare (rate, block, channels, channels);
+        for (int done = 0; done < static_cast<int> (rate); done += block)
+        {
+            fillNoise (noise);
+            e->process (block, noisePointers.data(), noisePointers.data());
+        }
+    }
+    for (int done = 0; done < static_cast<int> (60.0 * rate); done += block)
+    {
+        for (auto& channel : silence)
+            std::fill (channel.begin(), channel.end(), Sample (0));
+        quiet.process (block, silencePointers.data(), silencePointers.data());
+    }
+
+    double silent = 0.0, signal = 0.0;
+    for (auto _ : state)
+    {
+        for (auto& channel : silence)
+            std::fill (channel.begin(), channel.end(), Sample (0));
+        fillNoise (noise);
+        timeCall (silent, [&] { quiet.process (block, silencePointers.data(), silencePointers.data()); });
+        timeCall (signal, [&] { busy.process (block, noisePointers.data(), noisePointers.data()); });
+        benchmark::DoNotOptimize (silence[0][0]);
+        benchmark::DoNotOptimize (noise[0][0]);
+    }
+    setCounters (state, rate, channels, block, silent);
+    const double samples = static_cast<double> (state.iterations()) * block;
+    if (samples > 0.0 && signal > 0.0)
+    {
+        state.counters["signal_realtime_factor"] = benchmark::Counter (samples / rate / signal);
+        state.counters["silence_over_signal"] = benchmark::Counter (silent / signal);
+    }
+}
+
+void engineSilenceAfterSignal (benchmark::State& state)
+{
+    if (state.range (3) != 0)
+        runSilenceAfterSignal<double> (state);
+    else
+        runSilenceAfterSignal<float> (state);
+}
+
 template <typename Sample> void runProcessor (benchmark::State& state)
 {
     const double rate = static_cast<double> (state.range (0));
@@ -145,6 +210,12 @@ void processorBlock (benchmark::State& state)
 } // namespace
 
 BENCHMARK (engineBlock)->Apply (addCases)->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineSilenceAfterSignal)
+    ->Args ({ 48000, 2, 512, 0 })
+    ->Args ({ 44100, 1, 512, 1 })
+    ->ArgNames ({ "rate", "ch", "block", "double" })
+    ->Iterations (2000)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (processorBlock)->Apply (addCases)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
