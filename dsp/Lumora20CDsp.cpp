@@ -4,7 +4,6 @@
 #include "dsp/ControlCurves.h"
 #include "dsp/ValveTables.h"
 
-#include <climits>
 #include <cmath>
 #include <complex>
 
@@ -14,16 +13,6 @@ namespace QMA
 namespace
 {
     constexpr double pi = 3.141592653589793;
-
-    /** A non-negative count from a double; NaN and negative values give 0, huge ones saturate. */
-    int toCount (double value) noexcept
-    {
-        if (!(value >= 0.0))
-            return 0;
-        if (value >= static_cast<double> (INT_MAX / 2))
-            return INT_MAX / 2;
-        return static_cast<int> (value);
-    }
 
     /** A choice index 0..maxIndex from a plain value; NaN gives 0. */
     int toChoiceIndex (float value, int maxIndex) noexcept
@@ -505,18 +494,6 @@ void Lumora20CDsp::designInputNetwork (float inputValue) noexcept
     target[Smoothed::networkLowPassMix] = (b0 + b1 + b2) / (1.0 + a1 + a2);
 }
 
-void Lumora20CDsp::armTubeSwitch() noexcept
-{
-    const int countdown = toCount (0.4 * sampleRate);
-    for (int c = 0; c < maxChannels; ++c)
-    {
-        target[Smoothed::switchRamp + c] = 1.0;
-        switchCountdown[c] = countdown;
-        switchPending[c] = true;
-    }
-    target[Smoothed::outputFade] = 0.0;
-}
-
 void Lumora20CDsp::initialiseDefaults() noexcept
 {
     const double fsOS = oversamplingFactor * sampleRate;
@@ -557,53 +534,6 @@ void Lumora20CDsp::initialiseDefaults() noexcept
 
     target[Smoothed::outputLevel] = 0.8953647655495938;
     target[Smoothed::interstageGain] = 0.00802685;
-}
-
-//==============================================================================
-double Lumora20CDsp::getMeterValue (int)
-{
-    const double v = powerOn.load (std::memory_order_relaxed) ? meterValue.load (std::memory_order_relaxed) : 0.0;
-    return v > 1.0 ? 1.0 : (v > 0.0 ? v : 0.0);
-}
-
-//==============================================================================
-template <typename Sample>
-void Lumora20CDsp::bypassBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    // Only the channels the dry delay holds; any further output channel is left as it is.
-    int n = numOutputChannels < dryDelay->numChannels ? numOutputChannels : dryDelay->numChannels;
-    if (n < 1 || numSamples < 1)
-        return;
-
-    Sample* in[maxChannels];
-    Sample* out[maxChannels];
-    for (int c = 0; c < n; ++c)
-    {
-        in[c] = inputs[c];
-        out[c] = outputs[c];
-    }
-
-    DelayRing& ring = *dryDelay;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (int c = 0; c < n; ++c)
-        {
-            const double x = static_cast<double> (*in[c]++);
-            const double y = readOldestDelayRing (ring, c);
-            pushDelayRing (ring, c, x);
-            *out[c]++ = static_cast<Sample> (y);
-        }
-    }
-}
-
-void Lumora20CDsp::processBypassed (int numSamples, float** inputs, float** outputs)
-{
-    bypassBlock (numSamples, inputs, outputs);
-}
-
-void Lumora20CDsp::processBypassed (int numSamples, double** inputs, double** outputs)
-{
-    bypassBlock (numSamples, inputs, outputs);
 }
 
 } // namespace QMA

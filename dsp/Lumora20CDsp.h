@@ -38,7 +38,13 @@ namespace Smoothed
         outputFade = 62,              // processed-signal mute during a tube switch
         count = 63
     };
-}
+
+    /** The bits of `count` entries from `first` in a mask of entries. */
+    constexpr std::uint64_t entries (int first, int count) noexcept
+    {
+        return ((std::uint64_t{ 1 } << count) - 1) << first;
+    }
+} // namespace Smoothed
 
 /** The valve preamplifier engine: input transformer, four valve stages with cathode feedback run at
     up to four times the base rate, input network, tone stack, output equaliser and output
@@ -200,12 +206,13 @@ private:
     double leftCurrent[Smoothed::count]{};
     double leftTarget[Smoothed::count]{};
 
-    static constexpr int quietSubSamples = 64; // sub-samples per run of the pipelined path
+    static constexpr int pipelinedSubSamples = 64; // sub-samples per run of the pipelined path
 
+    // The two paths (SampleBySamplePath.cpp, PipelinedPath.cpp), for OS 1, 2 and 4.
     template <int OS, typename Sample>
-    void processBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    void runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename Sample>
-    void processQuiet (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    void runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     enum class Route
     {
         pipelinedWherePossible,
