@@ -1,7 +1,10 @@
 // The engine's block entry points: process() with its choice of path run by run, the seam that
 // runs one path alone, processBypassed(), and the smoothing that every base sample starts with.
+// Each entry point flushes subnormal numbers for its own duration, whatever its caller's mode.
 
 #include "dsp/Lumora20CDsp.h"
+
+#include "dsp/ScopedFlushToZero.h"
 
 #include <cstring>
 
@@ -143,21 +146,25 @@ void Lumora20CDsp::processRuns (Route route, int numSamples, Sample* const* inpu
 
 void Lumora20CDsp::process (int numSamples, float** inputs, float** outputs)
 {
+    const ScopedFlushToZero flushToZero;
     processDispatch (Route::pipelinedWherePossible, numSamples, inputs, outputs);
 }
 
 void Lumora20CDsp::process (int numSamples, double** inputs, double** outputs)
 {
+    const ScopedFlushToZero flushToZero;
     processDispatch (Route::pipelinedWherePossible, numSamples, inputs, outputs);
 }
 
 void Lumora20CDsp::processThrough (Path path, int numSamples, float** inputs, float** outputs) noexcept
 {
+    const ScopedFlushToZero flushToZero;
     processDispatch (path == Path::pipelined ? Route::pipelined : Route::sampleBySample, numSamples, inputs, outputs);
 }
 
 void Lumora20CDsp::processThrough (Path path, int numSamples, double** inputs, double** outputs) noexcept
 {
+    const ScopedFlushToZero flushToZero;
     processDispatch (path == Path::pipelined ? Route::pipelined : Route::sampleBySample, numSamples, inputs, outputs);
 }
 
@@ -192,11 +199,13 @@ void Lumora20CDsp::bypassBlock (int numSamples, Sample* const* inputs, Sample* c
 
 void Lumora20CDsp::processBypassed (int numSamples, float** inputs, float** outputs)
 {
+    const ScopedFlushToZero flushToZero;
     bypassBlock (numSamples, inputs, outputs);
 }
 
 void Lumora20CDsp::processBypassed (int numSamples, double** inputs, double** outputs)
 {
+    const ScopedFlushToZero flushToZero;
     bypassBlock (numSamples, inputs, outputs);
 }
 
