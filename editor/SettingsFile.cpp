@@ -2,6 +2,7 @@
 
 #include "compat/JuceCompat.h"
 #include "editor/FileReplacer.h"
+#include "editor/JsonDepthGuard.h"
 
 namespace QMA
 {
@@ -22,39 +23,7 @@ namespace
         return defaultId;
     }
 
-    /** JUCE's JSON reader recurses once per nested array or object, so a damaged file of some
-        100,000 brackets overflows the stack. Our own file nests one level deep; brackets inside
-        strings do not count. */
-    bool nestsDeeperThan (const juce::String& text, int limit)
-    {
-        int depth = 0;
-        bool inString = false;
-
-        for (auto p = text.getCharPointer(); !p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-
-            if (inString)
-            {
-                if (c == '\\' && !p.isEmpty())
-                    ++p;
-                else if (c == '"')
-                    inString = false;
-            }
-            else if (c == '"')
-                inString = true;
-            else if (c == '[' || c == '{')
-            {
-                if (++depth > limit)
-                    return true;
-            }
-            else if ((c == ']' || c == '}') && depth > 0)
-                --depth;
-        }
-
-        return false;
-    }
-
+    // JUCE's JSON reader recurses once per nested array or object; our own file nests one level.
     constexpr int maxNesting = 64;
     constexpr juce::int64 maxFileSize = 1 << 20;
 } // namespace
@@ -89,7 +58,7 @@ SettingsFile::Preferences SettingsFile::read (const juce::File& file)
     // getProperty gives the default for a root that is no object (an array, or the void of
     // text that did not parse); a value that is no string never matches a word.
     const auto text = file.loadFileAsString();
-    const auto root = nestsDeeperThan (text, maxNesting) ? juce::var() : juce::JSON::parse (text);
+    const auto root = JsonDepthGuard::isSafeToParse (text, maxNesting) ? juce::JSON::parse (text) : juce::var();
     preferences.knobMode = findItem (root.getProperty (knobModeKey, "linear").toString(), 1, 2, 1);
     preferences.knobSensitivity = findItem (root.getProperty (knobSensitivityKey, "normal").toString(), 3, 5, 3);
     preferences.guiSize = findItem (root.getProperty (guiSizeKey, "m").toString(), 6, 11, 8);

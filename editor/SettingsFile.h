@@ -23,7 +23,8 @@ public:
 
     /** Reads file; anything missing, unreadable or not exactly one of the words gives that
         preference's default (linear, normal, M). A path that is no plain file, a file of size 0
-        (a pipe or device included) or one over 1 MiB gives all three. */
+        (a pipe or device included), one over 1 MiB, and text that JUCE's JSON parser would
+        read past its end or nest in more than 64 arrays and objects give all three. */
     static Preferences read (const juce::File& file);
 
     /** The object in JUCE's multi-line JSON layout: CR LF between lines, none at the end. */

@@ -94,15 +94,52 @@ TEST_F (SettingsFileTest, ReadsWordsExactlyAndDefaultsEachKeyOnItsOwn)
 
 TEST_F (SettingsFileTest, ADeeplyNestedFileGivesTheDefaultsInsteadOfOverflowingTheStack)
 {
-    // JUCE's reader recursed once per bracket; 200,000 of them overflowed the stack.
-    const auto deep = juce::String::repeatedString ("[", 200000);
-    openOver (R"({"gui_size": "xl", "more": )" + deep);
+    // JUCE's reader recursed once per bracket: this file, a double quote inside a single-quoted
+    // string and 200,000 brackets, crashed every editor that opened over it.
+    openOver ("['\"'," + juce::String::repeatedString ("[", 200000));
     EXPECT_EQ (preferences(), (std::array{ 1, 3, 8 }));
-    closeEditor();
+}
 
-    // Brackets inside strings are text, and a few levels of nesting are fine.
-    openOver (R"({"note": ")" + deep + R"(\"]", "x": [[{"y": [1]}]], "gui_size": "xl"})");
-    EXPECT_EQ (preferences(), (std::array{ 1, 3, 10 }));
+TEST (SettingsFileRead, NestingIsJudgedAsTheParserReadsStringsNumbersAndEscapes)
+{
+    const auto deep = juce::String::repeatedString ("[", 200000);
+    const auto levels = [] (int n)
+    { return juce::String::repeatedString ("[", n) + juce::String::repeatedString ("]", n); };
+    const std::array<int, 3> defaults{ 1, 3, 8 }, xl{ 1, 3, 10 };
+
+    const std::pair<juce::String, std::array<int, 3>> cases[] = {
+        // Brackets the parser reaches, hidden behind what only looks like the start of a string.
+        { R"({"gui_size": "xl", "a": '"', "b": )" + deep, defaults },
+        { R"({"gui_size": "xl", "a": '\'"', "b": )" + deep, defaults },
+        { R"({"gui_size": "xl", "a": "\"'", "b": )" + deep, defaults },
+        { R"({"gui_size": "xl", "a": "\\", "b": )" + deep, defaults },
+        { R"({"gui_size": "xl", "a": "\u0022", "b": )" + deep, defaults },
+        { R"({"gui_size": "xl", "a": -", "b": )" + deep, defaults }, // a minus takes any character
+        // Unterminated strings and a number cut at the very end: errors, read no further.
+        { R"({"gui_size": "xl", "a": ")" + deep, defaults },
+        { R"({"gui_size": "xl", "a": ')" + deep, defaults },
+        { R"({"gui_size": "xl", "a": -)", defaults },
+        // Brackets inside strings of either kind are text.
+        { R"({"note": ")" + deep + R"(\"]", "gui_size": "xl"})", xl },
+        { R"({"note": ')" + deep + R"(\'"', "gui_size": "xl"})", xl },
+        // 64 levels with the root are read; one more is not.
+        { R"({"gui_size": "xl", "a": )" + levels (63) + "}", xl },
+        { R"({"gui_size": "xl", "a": )" + levels (64) + "}", defaults },
+    };
+
+    const auto folder = LumoraEditorTests::uniqueTemporaryFolder ("lumora-settings");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("settings.json");
+
+    for (const auto& [content, expected] : cases)
+    {
+        SCOPED_TRACE (content.substring (0, 60));
+        ASSERT_TRUE (file.replaceWithText (content));
+        const auto read = QMA::SettingsFile::read (file);
+        EXPECT_EQ ((std::array{ read.knobMode, read.knobSensitivity, read.guiSize }), expected);
+    }
+
+    folder.deleteRecursively();
 }
 
 TEST (SettingsFileRead, APipeInTheFilesPlaceGivesTheDefaultsWithoutBlocking)
