@@ -86,6 +86,35 @@ namespace
         return -1;
     }
 
+    /** Leaves each property of node and of everything below it once, with its first value. JUCE
+        keeps a repeated XML attribute twice in the restored tree: the value-tree state applies
+        the first, while writing the tree back keeps the last, so a chunk with two "value"s (or
+        two "id"s) on one child would restore one setting and save another. */
+    void keepFirstOfEachProperty (juce::ValueTree node)
+    {
+        const auto numProperties = node.getNumProperties();
+        juce::NamedValueSet first;
+
+        for (int i = 0; i < numProperties; ++i)
+        {
+            const auto name = node.getPropertyName (i);
+
+            if (!first.contains (name))
+                first.set (name, node.getProperty (name));
+        }
+
+        if (first.size() != numProperties)
+        {
+            node.removeAllProperties (nullptr);
+
+            for (const auto& property : first)
+                node.setProperty (property.name, property.value, nullptr);
+        }
+
+        for (auto child : node)
+            keepFirstOfEachProperty (child);
+    }
+
     template <typename Sample> Sample** channelPointers (juce::AudioBuffer<Sample>& buffer)
     {
         return const_cast<Sample**> (buffer.getArrayOfWritePointers());
@@ -437,6 +466,8 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void BaseProcessor::prepareRestoredState (juce::ValueTree& restored) const
 {
+    keepFirstOfEachProperty (restored);
+
     bool hasChild[maxParameters]{};
 
     // Every child naming a parameter is applied in turn, so none may carry a value that is not

@@ -225,6 +225,44 @@ TEST (StateChunk, ChildWithoutValueTakesTheDefaultAndIsSavedWithIt)
     EXPECT_TRUE (xml.contains ("<OK><PARAM id=\"Bass\" value=\"0.5\"/><PARAM id=\"Tube\" value=\"0.0\"/>")) << xml;
 }
 
+TEST (StateChunk, RepeatedAttributesRestoreWhatTheNextStateSaves)
+{
+    struct Case
+    {
+        const char* xml;
+        float input, bass; // expected plain values of "Input" and "Bass" (current 0.4 and 0.1)
+    };
+
+    const Case cases[] = {
+        { R"(<OK><PARAM id="Input" value="0.25" value="0.75"/></OK>)", 0.25f, 0.1f },
+        { R"(<OK><PARAM id="Input" id="Bass" value="0.25"/></OK>)", 0.25f, 0.1f },
+        { R"(<OK><PARAM id="Bass" value="0.25" id="Input" value="0.75"/></OK>)", 0.4f, 0.25f },
+        { R"(<OK><PARAM id="Input" value="0.25" base64:value="MC43NQ=="/></OK>)", 0.25f, 0.1f },
+        { R"(<OK a="1" a="2"><PARAM id="Input" value="0.25"/><PARAM id="Input" value="0.75"/></OK>)", 0.75f, 0.1f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.xml);
+        auto processor = fromFactory();
+        moveEverything (*processor);
+        auto expected = plainValues (*processor);
+        expected[9] = c.input;
+        expected[6] = c.bass;
+
+        restore (*processor, chunkOf (c.xml));
+        EXPECT_EQ (plainValues (*processor), expected);
+
+        // Saving and reopening keeps the sound: the saved state restores the same values and
+        // saves itself again unchanged.
+        const auto saved = stateOf (*processor);
+        auto reopened = fromFactory();
+        restore (*reopened, saved);
+        EXPECT_EQ (plainValues (*reopened), expected) << xmlOf (saved);
+        EXPECT_EQ (stateOf (*reopened), saved);
+    }
+}
+
 TEST (StateChunk, UnreadableValuesNeverLeaveTheRange)
 {
     struct Case
