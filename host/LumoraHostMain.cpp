@@ -1,3 +1,4 @@
+#include "standin/InterruptCleanup.h"
 #include "standin/LumoraHostTool.h"
 
 #include <iostream>
@@ -5,6 +6,7 @@
 
 int main (int argc, char* argv[])
 {
+    QMA::InterruptCleanup::install();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

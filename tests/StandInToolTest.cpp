@@ -1,16 +1,127 @@
 #include "standin/LumoraHostTool.h"
 #include "standin/StandInWrapper.h"
 
+#include "tests/MenuTestSupport.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <optional>
+#include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using QMA::LumoraHostTool;
 
 namespace
 {
+/** Bytes of a WAV or AIFF file put together chunk by chunk; a chunk's length field may lie. */
+struct Chunks
+{
+    explicit Chunks (bool bigEndianFile)
+        : bigEndian (bigEndianFile)
+    {
+    }
+
+    Chunks& u16 (int v)
+    {
+        bigEndian ? out.writeShortBigEndian ((short)v) : out.writeShort ((short)v);
+        return *this;
+    }
+
+    Chunks& u32 (juce::int64 v)
+    {
+        bigEndian ? out.writeIntBigEndian ((int)(juce::uint32)v) : out.writeInt ((int)(juce::uint32)v);
+        return *this;
+    }
+
+    Chunks& bytes (const juce::MemoryBlock& b)
+    {
+        out << b;
+        return *this;
+    }
+
+    Chunks& text (const char* t)
+    {
+        out.write (t, strlen (t));
+        return *this;
+    }
+
+    /** A chunk with its true length (padded to even), or a claimed one over whatever body follows. */
+    Chunks& chunk (const char* type, const juce::MemoryBlock& body, std::optional<juce::int64> claimed = {})
+    {
+        text (type).u32 (claimed ? *claimed : (juce::int64)body.getSize()).bytes (body);
+        if (!claimed && (body.getSize() & 1) != 0)
+            out.writeByte (0);
+        return *this;
+    }
+
+    juce::MemoryBlock block() const { return out.getMemoryBlock(); }
+
+    bool bigEndian;
+    juce::MemoryOutputStream out;
+};
+
+/** RIFF or FORM around chunks; the size field says what follows unless given. */
+juce::MemoryBlock container (const Chunks& chunks, const char* kind, std::optional<juce::int64> size = {})
+{
+    const auto body = chunks.block();
+    Chunks file (chunks.bigEndian);
+    file.text (chunks.bigEndian ? "FORM" : "RIFF")
+        .u32 (size ? *size : 4 + (juce::int64)body.getSize())
+        .text (kind)
+        .bytes (body);
+    return file.block();
+}
+
+juce::MemoryBlock wavFormat (int tag, int channels, juce::int64 rate, int bits)
+{
+    const int blockAlign = channels * bits / 8;
+    return Chunks (false)
+        .u16 (tag)
+        .u16 (channels)
+        .u32 (rate)
+        .u32 (rate * blockAlign)
+        .u16 (blockAlign)
+        .u16 (bits)
+        .block();
+}
+
+/** An AIFF COMM body: an 80-bit rate of whole hertz, and a compression type for AIFC. */
+juce::MemoryBlock aiffCommon (int channels, juce::int64 frames, int bits, juce::uint32 rate,
+                              const char* compression = nullptr)
+{
+    int exponent = 31;
+    while ((rate >> exponent) == 0)
+        --exponent;
+    Chunks c (true);
+    c.u16 (channels).u32 (frames).u16 (bits).u16 (16383 + exponent).u32 ((juce::int64)rate << (31 - exponent)).u32 (0);
+    if (compression != nullptr)
+        c.text (compression).u16 (0);
+    return c.block();
+}
+
+/** 16-bit samples of a sine, in either byte order. */
+juce::MemoryBlock sine16 (int frames, bool bigEndian = false)
+{
+    Chunks c (bigEndian);
+    for (int i = 0; i < frames; ++i)
+        c.u16 ((int)(12000.0 * std::sin (0.05 * i)));
+    return c.block();
+}
+
+juce::MemoryBlock zeros (size_t n)
+{
+    return juce::MemoryBlock (n, true);
+}
+
 /** A scratch folder with test signals, and the tool run in-process on it. */
 class HostTool : public ::testing::Test
 {
@@ -30,6 +141,49 @@ protected:
     void TearDown() override { folder.deleteRecursively(); }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    void put (const juce::String& name, const juce::MemoryBlock& bytes) const
+    {
+        ASSERT_TRUE (file (name).replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    /** A regular file's bytes; empty for anything else (reading a pipe would block). */
+    juce::MemoryBlock contentOf (const juce::String& name) const
+    {
+        juce::MemoryBlock bytes;
+        struct stat info = {};
+        if (lstat (file (name).getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode))
+            file (name).loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** Every file of the folder as it stands: name, kind, mode, size, and a small file's bytes. */
+    juce::StringArray snapshot() const
+    {
+        juce::StringArray entries;
+        for (const auto& name : files())
+        {
+            struct stat info = {};
+            lstat (file (name).getFullPathName().toRawUTF8(), &info);
+            const bool small = S_ISREG (info.st_mode) && info.st_size <= (1 << 20);
+            entries.add (name + " " + juce::String ((int)info.st_mode) + " " +
+                         juce::String ((juce::int64)info.st_size) + " " +
+                         (small ? contentOf (name).toBase64Encoding() : juce::String()));
+        }
+        return entries;
+    }
+
+    /** Expects a refusal: one line naming what is wrong, a failure exit, nothing written. */
+    void expectRefusal (const juce::String& commandLine, const juce::String& message)
+    {
+        const auto before = snapshot();
+        EXPECT_NE (run (commandLine), 0);
+        const juce::String error (err.str());
+        EXPECT_TRUE (error.startsWith ("lumora-host: ")) << error;
+        EXPECT_TRUE (error.contains (message)) << error;
+        EXPECT_EQ (error.trimEnd().indexOfChar ('\n'), -1) << error;
+        EXPECT_EQ (snapshot(), before);
+    }
 
     void writeWav (const juce::String& name, int channels, double rate, int samples, int bits)
     {
@@ -214,7 +368,7 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "describe extra", "no arguments" },
         { "render @mono.wav", "input and an output" },
         { "render @missing.wav @out.wav", "no such file" },
-        { "render @text.wav @out.wav", "as audio" },
+        { "render @text.wav @out.wav", "not a WAV or AIFF file" },
         { "render @three.wav @out.wav", "3 channels" },
         { "render @mono.wav @nofolder/out.wav", "no such folder" },
         { "render @mono.wav @out.wav --save-state @nofolder/x.state", "no such folder" },
@@ -269,6 +423,351 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         }
         EXPECT_EQ (files(), before);
         EXPECT_TRUE (file ("folder").isDirectory());
+    }
+}
+
+TEST_F (HostTool, DamagedHeadersAreRefusedWithOneLine)
+{
+    const auto fmt8 = wavFormat (1, 1, 44100, 8);
+    const auto fmt16 = wavFormat (1, 1, 44100, 16);
+    const auto data = sine16 (100);
+    const auto common = aiffCommon (1, 100, 16, 44100);
+    const auto sound = Chunks (true).u32 (0).u32 (0).bytes (sine16 (100, true)).block();
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* message;
+    } cases[] = {
+        { "cut.wav", container (Chunks (false).chunk ("fmt ", fmt16), "WAVE"), "no data chunk" },
+        { "cutheader.wav", container (Chunks (false).chunk ("fmt ", fmt16).text ("data"), "WAVE"),
+          "ends inside the header of its data chunk" },
+        { "nofmt.wav", container (Chunks (false).chunk ("JUNK", zeros (8)), "WAVE"), "no fmt chunk" },
+        { "fmt2.wav", container (Chunks (false).chunk ("fmt ", zeros (2)).chunk ("data", data), "WAVE"),
+          "fmt chunk is 2 bytes, too short" },
+        { "fmthuge.wav", container (Chunks (false).chunk ("fmt ", fmt16, 0xffffff00).chunk ("data", data), "WAVE"),
+          "fmt chunk claims 4294967040 bytes" },
+        { "junk.wav",
+          container (Chunks (false).chunk ("fmt ", fmt16).chunk ("JUNK", zeros (10), 0x7ffffff0).chunk ("data", data),
+                     "WAVE"),
+          "JUNK chunk claims" },
+        { "datafirst.wav", container (Chunks (false).chunk ("data", data).chunk ("fmt ", fmt16), "WAVE"),
+          "data chunk comes before its fmt chunk" },
+        { "twodata.wav",
+          container (Chunks (false).chunk ("fmt ", fmt16).chunk ("data", data).chunk ("data", data), "WAVE"),
+          "two data chunks" },
+        { "missing.wav", container (Chunks (false).chunk ("fmt ", fmt8).chunk ("data", {}, 4000), "WAVE"),
+          "claims 4000 samples, but the file holds none" },
+        { "riffsize.wav",
+          container (Chunks (false).chunk ("JUNK", zeros (8)).chunk ("fmt ", fmt16).chunk ("data", data), "WAVE", 20),
+          "no fmt chunk within the 28 bytes" },
+        { "bits7.wav",
+          container (Chunks (false).chunk ("fmt ", wavFormat (1, 1, 44100, 7)).chunk ("data", data), "WAVE"),
+          "7-bit samples are not taken" },
+        { "bits12.wav",
+          container (Chunks (false).chunk ("fmt ", wavFormat (1, 1, 44100, 12)).chunk ("data", data), "WAVE"),
+          "12-bit samples are not taken" },
+        { "float64.wav",
+          container (Chunks (false).chunk ("fmt ", wavFormat (3, 1, 44100, 64)).chunk ("data", zeros (800)), "WAVE"),
+          "64-bit float samples are not taken" },
+        { "adpcm.wav",
+          container (Chunks (false).chunk ("fmt ", wavFormat (2, 1, 44100, 4)).chunk ("data", data), "WAVE"),
+          "format 0x0002" },
+        { "channels.wav",
+          container (Chunks (false).chunk ("fmt ", wavFormat (1, 65535, 44100, 16)).chunk ("data", data), "WAVE"),
+          "it has 65535 channels" },
+        { "rate0.wav", container (Chunks (false).chunk ("fmt ", wavFormat (1, 1, 0, 16)).chunk ("data", data), "WAVE"),
+          "sample rate of 0 Hz" },
+        // The output's header holds its byte rate (4 bytes a sample) as a 32-bit int.
+        { "fast.wav",
+          container (Chunks (false).chunk ("fmt ", wavFormat (3, 1, 536870912, 32)).chunk ("data", zeros (400)),
+                     "WAVE"),
+          "WAV file at 536870912 Hz: its header holds rates up to 536870911 Hz" },
+        { "faststereo.wav",
+          container (Chunks (false).chunk ("fmt ", wavFormat (1, 2, 268435456, 16)).chunk ("data", zeros (400)),
+                     "WAVE"),
+          "up to 268435455 Hz" },
+        { "cutrate.aiff",
+          container (Chunks (true).chunk ("COMM", juce::MemoryBlock (common.getData(), 12), 18), "AIFF"),
+          "ends inside its COMM chunk, before the sample rate" },
+        { "comm20.aiff", container (Chunks (true).chunk ("COMM", zeros (20)).chunk ("SSND", sound), "AIFC"),
+          "cut inside its compression type" },
+        { "bits13.aiff",
+          container (Chunks (true).chunk ("COMM", aiffCommon (1, 100, 13, 44100)).chunk ("SSND", sound), "AIFF"),
+          "13-bit samples are not taken" },
+        { "nossnd.aiff", container (Chunks (true).chunk ("COMM", common), "AIFF"), "no SSND chunk" },
+        { "offset.aiff",
+          container (Chunks (true)
+                         .chunk ("COMM", common)
+                         .chunk ("SSND", Chunks (true).u32 (5000).u32 (0).bytes (sine16 (100, true)).block()),
+                     "AIFF"),
+          "data offset of 5000 bytes" },
+        { "ima4.aiff",
+          container (Chunks (true).chunk ("COMM", aiffCommon (1, 100, 16, 44100, "ima4")).chunk ("SSND", sound),
+                     "AIFC"),
+          "compression type ima4" },
+        { "rate1.aiff",
+          container (Chunks (true).chunk ("COMM", aiffCommon (1, 100, 16, 1)).chunk ("SSND", sound), "AIFF"),
+          "sample rate is not one from 2 Hz" },
+        { "emptyssnd.aiff", container (Chunks (true).chunk ("COMM", common).chunk ("SSND", zeros (8), 208), "AIFF"),
+          "claims 100 samples, but the file holds none" },
+    };
+
+    file ("out.wav").replaceWithText ("the previous output");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        put (c.name, c.bytes);
+        expectRefusal ("render @" + juce::String (c.name) + " @out.wav", c.message);
+    }
+}
+
+TEST_F (HostTool, UnusualHeadersReadTheSameSamplesAsAPlainFile)
+{
+    const auto fmt16 = wavFormat (1, 1, 44100, 16);
+    const auto data = sine16 (2001);
+    const auto common = aiffCommon (1, 2001, 16, 44100);
+    const auto fmtExtensible =
+        Chunks (false)
+            .bytes (wavFormat (0xfffe, 1, 44100, 16))
+            .u16 (22)
+            .u16 (16)
+            .u32 (4)
+            .bytes (juce::MemoryBlock ("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16))
+            .block();
+    const auto ds64 = Chunks (false)
+                          .u32 (4 + 36 + 24 + 8 + (juce::int64)data.getSize())
+                          .u32 (0)
+                          .u32 ((juce::int64)data.getSize())
+                          .u32 (0)
+                          .u32 (2001)
+                          .u32 (0)
+                          .u32 (0)
+                          .block();
+
+    put ("plain.wav", container (Chunks (false).chunk ("fmt ", fmt16).chunk ("data", data), "WAVE"));
+    ASSERT_EQ (run ("render @plain.wav @plain-out.wav"), 0) << err.str();
+    const auto expected = contentOf ("plain-out.wav");
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "odd-list.wav", container (Chunks (false)
+                                         .chunk ("LIST", juce::MemoryBlock ("INFOabc", 7))
+                                         .chunk ("fmt ", fmt16)
+                                         .chunk ("data", data),
+                                     "WAVE") },
+        { "fmt18.wav", container (Chunks (false)
+                                      .chunk ("fmt ", Chunks (false).bytes (fmt16).u16 (0).block())
+                                      .chunk ("fact", zeros (4))
+                                      .chunk ("data", data),
+                                  "WAVE") },
+        { "extensible.wav", container (Chunks (false).chunk ("fmt ", fmtExtensible).chunk ("data", data), "WAVE") },
+        { "longriff.wav", container (Chunks (false).chunk ("fmt ", fmt16).chunk ("data", data), "WAVE", 0x7fffffff) },
+        { "rf64.wav",
+          [&]
+          {
+              auto file =
+                  container (Chunks (false).chunk ("ds64", ds64).chunk ("fmt ", fmt16).chunk ("data", data, 0xffffffff),
+                             "WAVE", 0xffffffff);
+              memcpy (file.getData(), "RF64", 4);
+              return file;
+          }() },
+        { "plain.aiff",
+          container (Chunks (true)
+                         .chunk ("COMM", common)
+                         .chunk ("SSND", Chunks (true).u32 (0).u32 (0).bytes (sine16 (2001, true)).block()),
+                     "AIFF") },
+        { "sowt.aiff", container (Chunks (true)
+                                      .chunk ("FVER", Chunks (true).u32 (0xa2805140).block())
+                                      .chunk ("COMM", aiffCommon (1, 2001, 16, 44100, "sowt"))
+                                      .chunk ("SSND", Chunks (true).u32 (0).u32 (0).bytes (data).block()),
+                                  "AIFC") },
+        { "soundfirst.aiff",
+          container (
+              Chunks (true)
+                  .chunk ("SSND", Chunks (true).u32 (6).u32 (0).bytes (zeros (6)).bytes (sine16 (2001, true)).block())
+                  .chunk ("ANNO", juce::MemoryBlock ("hi", 2))
+                  .chunk ("COMM", common),
+              "AIFF") },
+    };
+
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE (name);
+        put (name, bytes);
+        ASSERT_EQ (run ("render @" + juce::String (name) + " @out.wav"), 0) << err.str();
+        EXPECT_TRUE (juce::String (out.str()).contains (" 2001 samples;")) << out.str();
+        EXPECT_EQ (contentOf ("out.wav"), expected);
+    }
+}
+
+TEST_F (HostTool, AHeaderClaimingMoreThanTheFileHoldsRendersWhatIsThere)
+{
+    // 22 kB of 8-bit samples claiming 2^31 frames: JUCE's reader would pad to the claim with
+    // zero bytes, which 8-bit reads as full-scale DC, for 8.6 GB of output.
+    Chunks data (false);
+    data.text ("data").u32 (0x80000000).bytes (juce::MemoryBlock (22000, true));
+    put ("claim.wav",
+         container (Chunks (false).chunk ("fmt ", wavFormat (1, 1, 44100, 8)).bytes (data.block()), "WAVE"));
+    // A frame count JUCE reads as negative.
+    put ("claim.aiff",
+         container (Chunks (true)
+                        .chunk ("COMM", aiffCommon (2, 0x80000000, 16, 48000))
+                        .chunk ("SSND", Chunks (true).u32 (0).u32 (0).bytes (sine16 (2000, true)).block()),
+                    "AIFF"));
+
+    for (const auto& [name, frames] : { std::pair ("claim.wav", 22000), std::pair ("claim.aiff", 1000) })
+    {
+        SCOPED_TRACE (name);
+        ASSERT_EQ (run ("render @" + juce::String (name) + " @out.wav"), 0) << err.str();
+        EXPECT_TRUE (juce::String (out.str()).contains (juce::String (frames) +
+                                                        " samples (all the file holds; its header claims 2147483648);"))
+            << out.str();
+        EXPECT_EQ (read ("out.wav")->lengthInSamples, frames);
+    }
+}
+
+TEST_F (HostTool, OutputsReplaceOnlyRegularWritableFilesThatAreNotTheInput)
+{
+    const auto path = [this] (const char* name) { return file (name).getFullPathName().toStdString(); };
+    file ("old.wav").replaceWithText ("old output");
+    ASSERT_EQ (chmod (path ("old.wav").c_str(), 0640), 0);
+    file ("readonly.wav").replaceWithText ("keep me");
+    ASSERT_EQ (chmod (path ("readonly.wav").c_str(), 0444), 0);
+    ASSERT_EQ (mkfifo (path ("pipe.wav").c_str(), 0600), 0);
+    ASSERT_TRUE (file ("folder").createDirectory());
+    ASSERT_EQ (symlink ("old.wav", path ("link.wav").c_str()), 0);
+    ASSERT_EQ (symlink ("mono.wav", path ("input-link.wav").c_str()), 0);
+    ASSERT_EQ (symlink ("nothing.wav", path ("dangling.wav").c_str()), 0);
+    ASSERT_EQ (link (path ("mono.wav").c_str(), path ("hard.wav").c_str()), 0);
+    // A device node of our own (root may make one), never the system's.
+    const bool haveDevice = mknod (path ("device.wav").c_str(), S_IFCHR | 0666, makedev (1, 3)) == 0;
+
+    const std::pair<juce::String, const char*> refused[] = {
+        { "render @mono.wav @readonly.wav", "it is read-only" },
+        { "render @mono.wav @pipe.wav", "it is a named pipe" },
+        { "render @mono.wav @folder", "it is a folder" },
+        { "render @mono.wav @dangling.wav", "a file that does not exist" },
+        { "render @mono.wav @mono.wav", "it is the input file" },
+        { "render @mono.wav @input-link.wav", "it is the input file" },
+        { "render @mono.wav @hard.wav", "it is the input file" },
+        { "render @mono.wav " + folder.getFullPathName() + "/folder/../mono.wav", "it is the input file" },
+        { "render @mono.wav @out.wav --save-state @mono.wav", "it is the input file" },
+        { "render @mono.wav @out.wav --save-state @readonly.wav", "it is read-only" },
+        { "render @mono.wav @link.wav --save-state @old.wav", "names the output file" },
+        { "render @mono.wav @device.wav", haveDevice ? "it is a device" : "it is a named pipe" },
+    };
+
+    for (const auto& [commandLine, message] : refused)
+    {
+        SCOPED_TRACE (commandLine);
+        if (commandLine.contains ("device") && !haveDevice)
+            continue;
+        expectRefusal (commandLine, message);
+    }
+
+    struct stat info = {};
+    ASSERT_EQ (stat (path ("readonly.wav").c_str(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0444u);
+    if (haveDevice)
+    {
+        ASSERT_EQ (stat (path ("device.wav").c_str(), &info), 0);
+        EXPECT_TRUE (S_ISCHR (info.st_mode));
+    }
+
+    // A link leads to the file it names: that file is replaced, keeping its permissions, and
+    // the link stays a link.
+    ASSERT_EQ (run ("render @mono.wav @link.wav --save-state @link.state"), 0) << err.str();
+    ASSERT_EQ (lstat (path ("link.wav").c_str(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
+    ASSERT_EQ (stat (path ("old.wav").c_str(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0640u);
+    ASSERT_NE (read ("old.wav"), nullptr);
+    EXPECT_EQ (read ("old.wav")->lengthInSamples, 3000);
+    EXPECT_TRUE (file ("link.state").existsAsFile());
+}
+
+TEST_F (HostTool, StateFilesOtherThanSmallRegularFilesAreRefusedUnread)
+{
+    const auto big = file ("big.state");
+    ASSERT_TRUE (big.create());
+    ASSERT_EQ (truncate (big.getFullPathName().toRawUTF8(), 3LL << 30), 0); // sparse: no disk used
+    ASSERT_EQ (mkfifo (file ("pipe.state").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (file ("folder").createDirectory());
+
+    const std::pair<juce::String, const char*> cases[] = {
+        { "/dev/zero", "it is not a regular file" },
+        { file ("pipe.state").getFullPathName(), "it is not a regular file" },
+        { file ("folder").getFullPathName(), "it is not a regular file" },
+        { big.getFullPathName(), "it is 3221225472 bytes, more than a state can be (1048576)" },
+    };
+
+    for (const auto& [state, message] : cases)
+    {
+        SCOPED_TRACE (state);
+        // Run apart, so that a read that blocks fails the test instead of hanging it.
+        auto refusal = std::async (std::launch::async, [&, s = state, m = message]
+                                   { expectRefusal ("render @mono.wav @out.wav --state " + s, m); });
+        if (refusal.wait_for (std::chrono::seconds (20)) == std::future_status::timeout)
+        {
+            ADD_FAILURE() << "the state file was read";
+            close (::open (file ("pipe.state").getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK));
+        }
+        refusal.get();
+    }
+}
+
+TEST_F (HostTool, AFailedRenderLeavesNoTemporaryFileAndTheOldOutput)
+{
+    writeWav ("long.wav", 2, 44100.0, 200000, 16);
+    file ("out.wav").replaceWithText ("the previous output");
+    const auto before = files();
+
+    {
+        LumoraMenuTests::ScopedFileSizeLimit limit (100000); // the output stops a tenth of the way in
+        EXPECT_NE (run ("render @long.wav @out.wav"), 0);
+    }
+
+    EXPECT_TRUE (juce::String (err.str()).contains ("cannot write")) << err.str();
+    EXPECT_EQ (files(), before);
+    EXPECT_EQ (file ("out.wav").loadFileAsString(), "the previous output");
+}
+
+TEST_F (HostTool, AnInterruptedRenderLeavesNoTemporaryFileAndTheOldOutput)
+{
+    // The program itself, since the signal ends it. A long render, one sample a block.
+    writeWav ("long.wav", 2, 44100.0, 4000000, 16);
+    file ("out.wav").replaceWithText ("the previous output");
+    const auto before = files();
+
+    for (const int signalNumber : { SIGINT, SIGTERM })
+    {
+        SCOPED_TRACE (signalNumber);
+        const std::string program (LUMORA_HOST_PROGRAM), input (file ("long.wav").getFullPathName().toStdString()),
+            output (file ("out.wav").getFullPathName().toStdString());
+        const char* const argv[] = {
+            program.c_str(), "render", input.c_str(), output.c_str(), "--block", "1", nullptr
+        };
+        pid_t pid = 0;
+        ASSERT_EQ (posix_spawn (&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*> (argv), environ), 0);
+
+        // Once the temporary output is there and growing, the render is under way.
+        bool rendering = false;
+        for (int i = 0; i < 3000 && !rendering; ++i)
+        {
+            for (const auto& name : files())
+                if (!before.contains (name) && file (name).getSize() > 0)
+                    rendering = true;
+            juce::Thread::sleep (10);
+        }
+        kill (pid, signalNumber);
+        int status = 0;
+        ASSERT_EQ (waitpid (pid, &status, 0), pid);
+
+        EXPECT_TRUE (rendering);
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signalNumber) << status;
+        EXPECT_EQ (files(), before);
+        EXPECT_EQ (file ("out.wav").loadFileAsString(), "the previous output");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "standin/LumoraHostTool.h"
 
+#include "standin/AudioFileHeader.h"
+#include "standin/OutputFile.h"
 #include "standin/StandInDescription.h"
 #include "standin/StandInWrapper.h"
 #include "standin/StemFormat.h"
@@ -10,7 +12,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace QMA
@@ -237,23 +241,89 @@ namespace
         return juce::String (parameter.getParameterIndex());
     }
 
-    /** A file the tool may put in place: in an existing folder and not a folder itself (an empty
-        folder would otherwise be replaced). */
-    void checkWritable (const juce::File& target)
+    /** A file the tool writes, checked before anything is written. */
+    std::unique_ptr<OutputFile> openOutput (const juce::File& path)
     {
-        if (!target.getParentDirectory().isDirectory())
-            fail ("cannot write " + target.getFullPathName() + ": no such folder");
-        if (target.isDirectory())
-            fail ("cannot write " + target.getFullPathName() + ": it is a folder");
+        juce::String problem;
+        auto file = OutputFile::open (path, problem);
+        if (file == nullptr)
+            fail ("cannot write " + path.getFullPathName() + ": " + problem);
+        return file;
     }
 
-    /** Writes bytes to a temporary file beside target; the caller moves it into place. */
-    void writeTemporary (juce::TemporaryFile& temporary, const juce::MemoryBlock& data, const juce::File& target)
+    /** Writes bytes to the output's temporary file; the caller puts it in place. */
+    void writeTemporary (const OutputFile& output, const juce::MemoryBlock& data)
     {
-        juce::FileOutputStream stream (temporary.getFile());
+        juce::FileOutputStream stream (output.getTemporaryFile());
         if (stream.failedToOpen() || !stream.write (data.getData(), data.getSize()) ||
             (stream.flush(), stream.getStatus().failed()))
-            fail ("cannot write " + target.getFullPathName());
+            fail ("cannot write " + output.getTarget().getFullPathName());
+    }
+
+    /** The size of a regular file, before it is opened: a pipe would block the tool and a device
+        might never end. An empty optional when path is something else; fails when it is missing. */
+    std::optional<juce::int64> regularFileSize (const juce::File& path, const juce::String& what)
+    {
+        struct stat info = {};
+        if (stat (path.getFullPathName().toRawUTF8(), &info) != 0)
+            fail ("cannot read " + what + path.getFullPathName() + ": no such file");
+        if (!S_ISREG (info.st_mode))
+            return std::nullopt;
+        return (juce::int64)info.st_size;
+    }
+
+    /** The state file's bytes, refused unread when it is no regular file or far too large. */
+    juce::MemoryBlock readStateFile (const juce::File& path)
+    {
+        const auto name = path.getFullPathName();
+        const auto size = regularFileSize (path, "state file ");
+        if (!size)
+            fail ("cannot read state file " + name + ": it is not a regular file");
+
+        auto tooLarge = [&name] (juce::int64 bytes)
+        {
+            fail ("cannot read state file " + name + ": it is " + juce::String (bytes) +
+                  " bytes, more than a state can be (" + juce::String (LumoraHostTool::maximumStateFileSize) + ")");
+        };
+        if (*size > LumoraHostTool::maximumStateFileSize)
+            tooLarge (*size);
+
+        juce::MemoryBlock data;
+        juce::FileInputStream in (path);
+        if (!in.openedOk())
+            fail ("cannot read state file " + name);
+        in.readIntoMemoryBlock (data, LumoraHostTool::maximumStateFileSize + 1); // it may have grown
+        if ((juce::int64)data.getSize() > LumoraHostTool::maximumStateFileSize)
+            tooLarge ((juce::int64)data.getSize());
+        return data;
+    }
+
+    /** Opens the input for reading once its chunks are known to say what it holds. The reader
+        then reads only the frames the file has. */
+    std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& input, AudioFileHeader& header)
+    {
+        const auto name = input.getFullPathName();
+        if (!regularFileSize (input, {}))
+            fail ("cannot read " + name + ": it is not a regular file");
+
+        header = AudioFileHeader::read (input);
+        if (header.problem.isNotEmpty())
+            fail ("cannot read " + name + ": " + header.problem);
+
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (input));
+        if (reader == nullptr)
+            fail ("cannot read " + name + " as audio (WAV or AIFF)");
+
+        // A reader that took other values than the chunks give has read other chunks.
+        if ((int)reader->numChannels != header.numChannels || reader->sampleRate != header.sampleRate ||
+            (int)reader->bitsPerSample != header.bitsPerSample || reader->usesFloatingPointData != header.isFloat ||
+            reader->lengthInSamples != header.readerLength)
+            fail ("cannot read " + name + ": its header can be read in more than one way");
+
+        reader->lengthInSamples = header.framesPresent;
+        return reader;
     }
 
     int describe (std::ostream& out)
@@ -349,22 +419,17 @@ namespace
 
     int render (const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal)
     {
-        if (!options.input.existsAsFile())
-            fail ("cannot read " + options.input.getFullPathName() + ": no such file");
+        AudioFileHeader header;
+        const auto reader = openInput (options.input, header);
+        const int numChannels = header.numChannels;
+        const double sampleRate = header.sampleRate;
 
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
-        if (reader == nullptr)
-            fail ("cannot read " + options.input.getFullPathName() + " as audio (WAV or AIFF)");
-
-        const int numChannels = (int)reader->numChannels;
-        const double sampleRate = reader->sampleRate;
-        if (numChannels < 1 || numChannels > 2)
-            fail (options.input.getFullPathName() + " has " + juce::String (numChannels) +
-                  " channels; only mono and stereo are taken");
-        if (!(sampleRate > 0.0 && std::isfinite (sampleRate)) || reader->lengthInSamples < 0)
-            fail (options.input.getFullPathName() + " has no usable sample rate or length");
+        // JUCE's WAV writer stores the byte rate (4 bytes per sample and channel) as a 32-bit int.
+        const auto bytesPerSecond = 4.0 * numChannels * sampleRate;
+        if (bytesPerSecond > (double)std::numeric_limits<int>::max())
+            fail (juce::String ("cannot write a ") + (numChannels == 1 ? "mono" : "stereo") + " WAV file at " +
+                  juce::String ((juce::int64)sampleRate) + " Hz: its header holds rates up to " +
+                  juce::String (std::numeric_limits<int>::max() / (4 * numChannels)) + " Hz");
 
         StandInWrapper wrapper;
         auto& processor = wrapper.getProcessor();
@@ -383,8 +448,7 @@ namespace
         juce::MemoryBlock restoredState;
         if (options.stateFile)
         {
-            if (!options.stateFile->existsAsFile() || !options.stateFile->loadFileAsData (restoredState))
-                fail ("cannot read state file " + options.stateFile->getFullPathName());
+            restoredState = readStateFile (*options.stateFile);
             const auto problem = LumoraHostTool::checkStateChunk (restoredState);
             if (problem.isNotEmpty())
                 fail (options.stateFile->getFullPathName() + " is not a state chunk: " + problem);
@@ -420,19 +484,19 @@ namespace
 
         wrapper.setBypass (options.bypass);
 
-        checkWritable (options.output);
-        if (options.saveStateFile)
-        {
-            checkWritable (*options.saveStateFile);
-            // The state would replace the rendered audio after it was written.
-            if (*options.saveStateFile == options.output)
-                fail ("--save-state names the output file " + options.output.getFullPathName(), exitUsage);
-        }
+        // The files are compared as files: a link or another name for the input is the input.
+        const auto output = openOutput (options.output);
+        const auto stateOutput = options.saveStateFile ? openOutput (*options.saveStateFile) : nullptr;
+        for (const auto* file : { output.get(), stateOutput.get() })
+            if (file != nullptr && file->wouldReplace (options.input))
+                fail ("cannot write " + file->getTarget().getFullPathName() + ": it is the input file", exitUsage);
+        // The state would replace the rendered audio after it was written.
+        if (stateOutput != nullptr && stateOutput->isSameFileAs (*output))
+            fail ("--save-state names the output file " + options.output.getFullPathName(), exitUsage);
 
-        juce::TemporaryFile temporaryOutput (options.output);
         std::unique_ptr<juce::AudioFormatWriter> writer;
         {
-            auto stream = std::make_unique<juce::FileOutputStream> (temporaryOutput.getFile());
+            auto stream = std::make_unique<juce::FileOutputStream> (output->getTemporaryFile());
             if (stream->failedToOpen())
                 fail ("cannot write " + options.output.getFullPathName());
             writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int)numChannels,
@@ -447,7 +511,7 @@ namespace
         juce::AudioBuffer<double> work (options.useDouble ? numChannels : 0, options.useDouble ? block : 0);
         Levels inLevels, outLevels;
 
-        const auto total = reader->lengthInSamples;
+        const auto total = header.framesPresent;
         // A terminal sees one line that counts up; a log sees a line per tenth, and only for a
         // long file.
         const bool isLong = (double)total / sampleRate > LumoraHostTool::progressMinimumSeconds;
@@ -489,23 +553,24 @@ namespace
         writer.reset();
 
         // The state goes beside its target first, so that a failure leaves neither file half-written.
-        std::unique_ptr<juce::TemporaryFile> temporaryState;
-        if (options.saveStateFile)
+        if (stateOutput != nullptr)
         {
             juce::MemoryBlock chunk;
             wrapper.getChunk (chunk);
-            temporaryState = std::make_unique<juce::TemporaryFile> (*options.saveStateFile);
-            writeTemporary (*temporaryState, chunk, *options.saveStateFile);
+            writeTemporary (*stateOutput, chunk);
         }
 
-        if (!temporaryOutput.overwriteTargetFileWithTemporary())
-            fail ("cannot write " + options.output.getFullPathName());
-        if (temporaryState != nullptr && !temporaryState->overwriteTargetFileWithTemporary())
-            fail ("cannot write " + options.saveStateFile->getFullPathName());
+        if (!output->putInPlace())
+            fail ("cannot write " + output->getTarget().getFullPathName());
+        if (stateOutput != nullptr && !stateOutput->putInPlace())
+            fail ("cannot write " + stateOutput->getTarget().getFullPathName());
 
         out << options.input.getFileName() << " -> " << options.output.getFileName() << ": " << numChannels << " ch, "
-            << sampleRate << " Hz, " << total << " samples; in peak " << LumoraHostTool::formatDecibels (inLevels.peak)
-            << " dBFS, RMS " << LumoraHostTool::formatDecibels (inLevels.rms()) << " dBFS; out peak "
+            << sampleRate << " Hz, " << total << " samples";
+        if (header.framesPresent < header.framesClaimed)
+            out << " (all the file holds; its header claims " << header.framesClaimed << ")";
+        out << "; in peak " << LumoraHostTool::formatDecibels (inLevels.peak) << " dBFS, RMS "
+            << LumoraHostTool::formatDecibels (inLevels.rms()) << " dBFS; out peak "
             << LumoraHostTool::formatDecibels (outLevels.peak) << " dBFS, RMS "
             << LumoraHostTool::formatDecibels (outLevels.rms()) << " dBFS; latency " << wrapper.getReportedLatency()
             << " samples";

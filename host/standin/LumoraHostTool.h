@@ -23,6 +23,9 @@ public:
 
     static constexpr int defaultBlockSize = 512;
 
+    /** Largest --state file read. A state is a few hundred bytes. */
+    static constexpr juce::int64 maximumStateFileSize = 1 << 20;
+
     /** Text for a level in dBFS: two decimals, "-inf" for silence. */
     static juce::String formatDecibels (double linearLevel);
 
