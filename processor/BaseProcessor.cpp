@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "plugin/PluginInfo.h"
+#include "processor/StateChunk.h"
 
 namespace QMA
 {
@@ -16,49 +17,6 @@ namespace
     constexpr const char* idProperty = "id";
     constexpr const char* valueProperty = "value";
     constexpr const char* paramType = "PARAM";
-
-    constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" in little-endian order
-
-    // A state we write has 13 tags, two levels deep. The XML reader and the tree conversions
-    // recurse once per level, so a chunk of deeply nested tags could exhaust a host thread's
-    // stack; the count of '<' bounds the depth and the number of elements.
-    constexpr int maxTagsInChunk = 256;
-
-    /** The text that AudioProcessor::getXmlFromBinary would parse, or an empty string when it
-        would not parse anything or the text is not well-formed UTF-8. */
-    juce::String chunkText (const void* data, int sizeInBytes)
-    {
-        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != chunkMagic)
-            return {};
-
-        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-
-        if (length <= 0)
-            return {};
-
-        const auto* text = static_cast<const char*> (data) + 8;
-        const auto numBytes = std::min (sizeInBytes - 8, length);
-
-        // JUCE's string and XML code steps over a malformed UTF-8 sequence by its first byte alone
-        // and can run past the end of the text. We write only ASCII.
-        if (!juce::CharPointer_UTF8::isValidString (text, numBytes))
-            return {};
-
-        return juce::String::fromUTF8 (text, numBytes);
-    }
-
-    /** Refuses texts whose parsing could recurse deeply or expand entities without bound: a DTD is
-        the only source of entities, and we never write one. */
-    bool isSafeToParse (const juce::String& text)
-    {
-        int tags = 0;
-
-        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-            if (*p == '<' && ++tags > maxTagsInChunk)
-                return false;
-
-        return !text.containsIgnoreCase ("<!DOCTYPE");
-    }
 
     /** The reading of a stored "value" that the value-tree state applies to its parameter, or NaN
         when that reading is not a finite float. */
@@ -442,17 +400,19 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+juce::String BaseProcessor::checkState (const void* data, int sizeInBytes) const
+{
+    juce::String problem;
+    StateChunk::read (data, sizeInBytes, valueTreeState.state.getType(), problem);
+    return problem;
+}
+
 void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // An empty text (no data, a bad header, a zero byte first) parses to nothing anyway.
-    const auto text = chunkText (data, sizeInBytes);
+    juce::String problem;
+    const auto xml = StateChunk::read (data, sizeInBytes, valueTreeState.state.getType(), problem);
 
-    if (text.isEmpty() || !isSafeToParse (text))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr || !xml->hasTagName (valueTreeState.state.getType()))
+    if (xml == nullptr)
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);

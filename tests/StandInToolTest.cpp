@@ -2,6 +2,7 @@
 #include "standin/StandInWrapper.h"
 
 #include "tests/MenuTestSupport.h"
+#include "tests/ProcessorFixture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -326,8 +327,8 @@ TEST_F (HostTool, ProgramsSettingsAndStateReachTheSavedChunk)
 
 TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
 {
-    // A state file whose length field points past its end, one with another magic, and one
-    // with the magic but no XML.
+    // A state file with a zero length field, one with another magic, and one with the magic but
+    // no XML.
     auto writeBytes = [this] (const juce::String& name, std::initializer_list<int> bytes, const char* tail)
     {
         juce::MemoryOutputStream data;
@@ -336,7 +337,7 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         data.writeString (tail);
         file (name).replaceWithData (data.getData(), data.getDataSize());
     };
-    writeBytes ("long.state", { 'V', 'C', '2', '!', 0x00, 0x10, 0, 0 }, "<OK/>");
+    writeBytes ("root.state", { 'V', 'C', '2', '!', 6, 0, 0, 0 }, "<NO/>");
     writeBytes ("zero.state", { 'V', 'C', '2', '!', 0, 0, 0, 0 }, "<OK/>");
     writeBytes ("magic.state", { 'V', 'C', '3', '!', 6, 0, 0, 0 }, "<OK/>");
     writeBytes ("noxml.state", { 'V', 'C', '2', '!', 6, 0, 0, 0 }, "hello");
@@ -398,7 +399,7 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { "render @mono.wav @out.wav --program \"crushed drums\"", "unknown program" },
         { "render @mono.wav @out.wav --state @missing.state", "cannot read state file" },
         { "render @mono.wav @out.wav --state @text.wav", "not a state chunk" },
-        { "render @mono.wav @out.wav --state @long.state", "length field" },
+        { "render @mono.wav @out.wav --state @root.state", "root element is <NO>, not <OK>" },
         { "render @mono.wav @out.wav --state @zero.state", "length field" },
         { "render @mono.wav @out.wav --state @magic.state", "VC2!" },
         { "render @mono.wav @out.wav --state @noxml.state", "not XML" },
@@ -423,6 +424,55 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndLeavesNoFile)
         }
         EXPECT_EQ (files(), before);
         EXPECT_TRUE (file ("folder").isDirectory());
+    }
+}
+
+TEST_F (HostTool, StateFilesAreTakenExactlyWhenThePluginRestoresThem)
+{
+    const juce::String bass ("<PARAM id=\"Bass\" value=\"0.25\"/>");
+    const juce::String document = "<OK>" + bass + "</OK>";
+    auto chunk = [] (const juce::String& text, int lengthField)
+    {
+        juce::MemoryOutputStream data;
+        data.write ("VC2!", 4);
+        data.writeInt (lengthField);
+        data << text;
+        data.writeByte (0);
+        return data.getMemoryBlock();
+    };
+    const int size = (int)document.getNumBytesAsUTF8();
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "exact", chunk (document, size) },
+        { "length beyond the data", chunk (document, size + 1000) },
+        { "length beyond the data, text cut", chunk ("<OK>" + bass, size + 1000) },
+        { "length inside the text", chunk (document, size - 5) },
+        { "lower-case root", chunk ("<ok>" + bass + "</ok>", size) },
+        { "other root", chunk ("<KO>" + bass + "</KO>", size) },
+        { "zero length", chunk (document, 0) },
+        { "negative length", chunk (document, -1) },
+        { "zero byte inside", chunk (document + juce::String::charToString (0) + "<a>", size + 4) },
+    };
+
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto plugin = ProcessorFixture::fromFactory();
+        juce::MemoryBlock before, after;
+        plugin->getStateInformation (before);
+        plugin->setStateInformation (bytes.getData(), (int)bytes.getSize());
+        plugin->getStateInformation (after);
+        const bool restored = after != before;
+        EXPECT_EQ (plugin->checkState (bytes.getData(), (int)bytes.getSize()).isEmpty(), restored);
+
+        put ("in.state", bytes);
+        file ("saved.state").deleteFile();
+        EXPECT_EQ (run ("render @mono.wav @out.wav --state @in.state --save-state @saved.state") == 0, restored)
+            << err.str();
+        if (restored)
+        {
+            EXPECT_EQ (contentOf ("saved.state"), after);
+        }
     }
 }
 

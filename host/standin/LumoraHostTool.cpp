@@ -1,5 +1,6 @@
 #include "standin/LumoraHostTool.h"
 
+#include "processor/BaseProcessor.h"
 #include "standin/AudioFileHeader.h"
 #include "standin/OutputFile.h"
 #include "standin/StandInDescription.h"
@@ -449,7 +450,9 @@ namespace
         if (options.stateFile)
         {
             restoredState = readStateFile (*options.stateFile);
-            const auto problem = LumoraHostTool::checkStateChunk (restoredState);
+            // The plug-in's own rule, so that the tool takes exactly the chunks the plug-in restores.
+            const auto problem = dynamic_cast<const BaseProcessor&> (processor).checkState (
+                restoredState.getData(), (int)restoredState.getSize());
             if (problem.isNotEmpty())
                 fail (options.stateFile->getFullPathName() + " is not a state chunk: " + problem);
         }
@@ -586,42 +589,6 @@ juce::String LumoraHostTool::formatDecibels (double linearLevel)
     if (!(linearLevel > 0.0))
         return "-inf";
     return juce::String (20.0 * std::log10 (linearLevel), 2);
-}
-
-juce::String LumoraHostTool::checkStateChunk (const juce::MemoryBlock& chunk)
-{
-    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
-    const auto size = chunk.getSize();
-    if (size <= 8)
-        return "too short (" + juce::String ((juce::int64)size) + " bytes)";
-
-    const auto* bytes = static_cast<const juce::uint8*> (chunk.getData());
-    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
-        return "it does not begin with \"VC2!\"";
-
-    const auto length = (juce::int32)juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0 || (size_t)length > size - 8)
-        return "its length field (" + juce::String (length) + ") does not fit its " + juce::String ((juce::int64)size) +
-               " bytes";
-
-    // JUCE's XML reader recurses once per nested element and per entity, and walks malformed
-    // UTF-8 past the end of the text: a hostile file must be refused before it is parsed. The
-    // plug-in itself reads no state with more tags than this or with a document type.
-    constexpr int maximumTags = 256;
-    const auto* text = reinterpret_cast<const char*> (bytes + 8);
-    if (!juce::CharPointer_UTF8::isValidString (text, length))
-        return "its text is not UTF-8";
-
-    const auto* textEnd = std::find (text, text + length, '\0'); // the reader stops at a zero byte
-    if (std::count (text, textEnd, '<') > maximumTags)
-        return "it has more than " + juce::String (maximumTags) + " tags";
-    if (juce::String::fromUTF8 (text, (int)(textEnd - text)).containsIgnoreCase ("<!DOCTYPE"))
-        return "it declares a document type";
-
-    if (juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int)size) == nullptr)
-        return "its text is not XML";
-
-    return {};
 }
 
 int LumoraHostTool::run (const juce::StringArray& args, std::ostream& out, std::ostream& err, bool errIsTerminal)

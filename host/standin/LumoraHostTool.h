@@ -28,9 +28,5 @@ public:
 
     /** Text for a level in dBFS: two decimals, "-inf" for silence. */
     static juce::String formatDecibels (double linearLevel);
-
-    /** Checks that bytes form a state chunk ("VC2!", a length that fits, readable XML).
-        Empty when they do, else why not. */
-    static juce::String checkStateChunk (const juce::MemoryBlock& chunk);
 };
 } // namespace QMA
