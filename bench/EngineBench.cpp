@@ -217,5 +217,3 @@ BENCHMARK (engineSilenceAfterSignal)
     ->Iterations (2000)
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (processorBlock)->Apply (addCases)->Unit (benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
