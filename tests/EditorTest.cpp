@@ -393,3 +393,37 @@ TEST_F (Editor, BottomBarIsBlackAroundItsItems)
         EXPECT_TRUE (drawn) << item->getName();
     }
 }
+
+// What the window shows, pixel for pixel: fingerprints of the opened editor in a few states, taken
+// from the art as it ships. How the art is stored, decoded or shared between controls must not
+// change one of them; new art needs new fingerprints (the failure prints them). The program
+// selector is hidden, since its text is drawn with the system's fonts.
+TEST_F (Editor, ShowsTheShippingArtPixelForPixel)
+{
+    const auto fingerprint = [this]
+    {
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+        juce::uint64 hash = 14695981039346656037ull; // 64-bit FNV-1a over the rows' bytes
+        for (int y = 0; y < pixels.height; ++y)
+            for (int i = 0; i < pixels.width * pixels.pixelStride; ++i)
+                hash = (hash ^ pixels.getLinePointer (y)[i]) * 1099511628211ull;
+        return juce::String::toHexString (static_cast<juce::int64> (hash));
+    };
+
+    editor->presetManager.setVisible (false);
+    EXPECT_EQ (fingerprint(), juce::String ("9f11f1c4b7af7000")) << "as opened";
+
+    const std::pair<const char*, float> moved[] = {
+        { "Power", 0.0f },   { "Phase", 1.0f },  { "MicLine", 1.0f },   { "Tube", 1.0f },
+        { "Bias", 0.0f },    { "Mix", 0.37f },   { "Bass", 0.0f },      { "Mid", 1.0f },
+        { "Treble", 0.61f }, { "Input", 0.23f }, { "Output  ", 0.92f },
+    };
+    for (const auto& [id, value] : moved)
+        parameter (id).setValueNotifyingHost (value);
+    editor->meters[0]->setValue (0.55);
+    EXPECT_EQ (fingerprint(), juce::String ("1315b07a30d348e5")) << "every control moved";
+
+    click (editor->aboutButton);
+    EXPECT_EQ (fingerprint(), juce::String ("4c1dc4fe7b5f1058")) << "About page in front";
+}
