@@ -110,11 +110,37 @@ TEST (Resources, NameListsPairEveryResourceWithItsFile)
     }
     EXPECT_EQ (ProductResources::getNamedResourceOriginalFilename ("banner_png"), nullptr);
     EXPECT_EQ (ProductResources::getNamedResourceOriginalFilename ("Background.png"), nullptr);
+    EXPECT_EQ (ProductResources::getNamedResourceOriginalFilename (nullptr), nullptr);
 
     // The constants the editor reaches directly.
     EXPECT_EQ (ProductResources::Background_pngSize, static_cast<int> (sourceFileOf (entries[3]).getSize()));
     EXPECT_NE (ProductResources::About_png, nullptr);
     EXPECT_NE (SharedResources::source_sans_pro_otf, nullptr);
+}
+
+// Files with the same bytes are stored once, so that one decoded picture serves all their names
+// (JUCE's image cache knows a picture by the address of its bytes); files that differ keep their own.
+TEST (Resources, IdenticalFilesAreStoredOnce)
+{
+    for (const auto& a : entries)
+        for (const auto& b : entries)
+        {
+            if (&a >= &b || a.shared != b.shared)
+                continue;
+            SCOPED_TRACE (juce::String (a.name) + " and " + b.name);
+            juce::MemoryBlock bytesA, bytesB;
+            ASSERT_TRUE (sourceFileOf (a).loadFileAsData (bytesA));
+            ASSERT_TRUE (sourceFileOf (b).loadFileAsData (bytesB));
+            const Lookup lookup = a.shared ? &SharedResources::getNamedResource : &ProductResources::getNamedResource;
+            int sizeA = 0, sizeB = 0;
+            EXPECT_EQ (lookup (a.name, sizeA) == lookup (b.name, sizeB), bytesA == bytesB);
+        }
+
+    // The strips that are the same picture.
+    EXPECT_EQ (ProductResources::KnobBass_png, ProductResources::KnobMix_png);
+    EXPECT_EQ (ProductResources::KnobMid_png, ProductResources::KnobMix_png);
+    EXPECT_EQ (ProductResources::KnobTreble_png, ProductResources::KnobMix_png);
+    EXPECT_EQ (ProductResources::KnobOutput_png, ProductResources::KnobInput_png);
 }
 
 TEST (Resources, ArtHasItsPixelSizeAndWholeFrames)
