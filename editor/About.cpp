@@ -5,6 +5,7 @@
 #include "ProductResources.h"
 #include "SharedResources.h"
 #include "compat/JuceCompat.h"
+#include "editor/controls/DecodedArt.h"
 #include "plugin/PluginInfo.h"
 
 namespace QMA
@@ -15,8 +16,7 @@ About::About()
 {
     setOpaque (true);
 
-    aboutBackground.setImage (
-        juce::ImageCache::getFromMemory (ProductResources::About_png, ProductResources::About_pngSize));
+    aboutBackground.setImage (DecodedArt::get (ProductResources::About_png, ProductResources::About_pngSize));
     aboutBackground.addMouseListener (this, true);
     addAndMakeVisible (aboutBackground);
 

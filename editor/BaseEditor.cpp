@@ -5,6 +5,7 @@
 #include "ProductResources.h"
 #include "SharedResources.h"
 #include "editor/WebLinks.h"
+#include "editor/controls/DecodedArt.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/Meter.h"
 #include "editor/controls/Toggle.h"
@@ -19,7 +20,7 @@ namespace
     {
         int size = 0;
         const auto* data = SharedResources::getNamedResource (resourceName, size);
-        return juce::ImageCache::getFromMemory (data, size);
+        return DecodedArt::get (data, size);
     }
 
     juce::String parameterIdAt (const BaseProcessor& processor, int parameterIndex)
@@ -61,8 +62,7 @@ BaseEditor::BaseEditor (BaseProcessor& processorToUse)
     setOpaque (true);
 
     // The panel art is stored at twice its displayed size and sets the window size.
-    const auto art =
-        juce::ImageCache::getFromMemory (ProductResources::Background_png, ProductResources::Background_pngSize);
+    const auto art = DecodedArt::get (ProductResources::Background_png, ProductResources::Background_pngSize);
     editorWidth = art.getWidth() / 2;
     editorHeight = art.getHeight() / 2 + bottomBarHeight;
     setBounds (0, 0, editorWidth, editorHeight);
