@@ -70,6 +70,9 @@ BaseEditor::BaseEditor (BaseProcessor& processorToUse)
     addAndMakeVisible (background);
     background.addMouseListener (this, true);
     background.setImage (art);
+    // The art covers its rectangle at every scale: nothing behind it (the About page while it is
+    // at the back, the black fill) needs painting.
+    background.setOpaque (true);
 
     // The program selector sits in the bottom bar, so it goes above the art.
     addAndMakeVisible (presetManager);

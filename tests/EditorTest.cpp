@@ -1,5 +1,7 @@
 #include "tests/EditorTestSupport.h"
 
+#include <cstring>
+
 #include "editor/WebLinks.h"
 #include "editor/controls/ImageMeter.h"
 #include "editor/controls/Knob.h"
@@ -426,4 +428,35 @@ TEST_F (Editor, ShowsTheShippingArtPixelForPixel)
 
     click (editor->aboutButton);
     EXPECT_EQ (fingerprint(), juce::String ("4c1dc4fe7b5f1058")) << "About page in front";
+}
+
+// The panel art is opaque, so that the About page and the black fill behind it are not painted
+// under it (half the cost of each repaint). That holds only while the art, drawn at every window
+// scale, covers its whole rectangle: the window must look the same as with the art transparent.
+TEST_F (Editor, PanelArtHidesWhatIsBehindItAtEveryScale)
+{
+    ASSERT_TRUE (editor->background.isOpaque());
+    editor->presetManager.setVisible (false);
+
+    for (const float scale : { 0.8f, 0.9f, 1.0f, 1.1f, 1.25f, 1.5f, 1.75f, 2.0f })
+    {
+        const auto picture = [&] (bool opaque)
+        {
+            editor->background.setOpaque (opaque);
+            return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        };
+        const auto drawnOpaque = picture (true);
+        const auto drawnTransparent = picture (false);
+
+        const juce::Image::BitmapData a (drawnOpaque, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (drawnTransparent, juce::Image::BitmapData::readOnly);
+        ASSERT_EQ (a.width, b.width);
+        ASSERT_EQ (a.height, b.height);
+        int differingRows = 0;
+        for (int y = 0; y < a.height; ++y)
+            if (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), size_t (a.width * a.pixelStride)) != 0)
+                ++differingRows;
+        EXPECT_EQ (differingRows, 0) << "at scale " << scale;
+    }
+    editor->background.setOpaque (true);
 }
