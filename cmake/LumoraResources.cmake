@@ -181,3 +181,10 @@ lumora_add_resource_table(LumoraProductResources NAMESPACE ProductResources HEAD
     FILES ${LUMORA_PRODUCT_ART})
 
 target_link_libraries(Lumora20C PUBLIC LumoraSharedResources LumoraProductResources)
+
+# The editor inflates its art with libdeflate (editor/controls/PngDecoder), linked in from its
+# static library where there is one, so that the plug-in needs no shared library beyond JUCE's.
+find_path(LUMORA_LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
+find_library(LUMORA_LIBDEFLATE_LIBRARY NAMES libdeflate.a deflate REQUIRED)
+target_include_directories(Lumora20C PRIVATE ${LUMORA_LIBDEFLATE_INCLUDE_DIR})
+target_link_libraries(Lumora20C PRIVATE ${LUMORA_LIBDEFLATE_LIBRARY})

@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     xvfb xauth x11-utils libxtst6 python3
     sox
+    libdeflate-dev
 )
 
 missing=()

@@ -6,8 +6,13 @@
 #include <thread>
 #include <vector>
 
+#if JUCE_LINUX
+#include <sched.h>
+#endif
+
 #include "ProductResources.h"
 #include "SharedResources.h"
+#include "editor/controls/PngDecoder.h"
 
 namespace QMA
 {
@@ -50,9 +55,16 @@ namespace
         return bigEndian (header) * bigEndian (header + 4);
     }
 
-    juce::Image decode (const EncodedPicture& picture)
+    /** The processors this process may run on: more threads than that only cost memory, since
+        each decoder keeps its own buffers. */
+    size_t processorsToRunOn()
     {
-        return juce::ImageFileFormat::loadFrom (picture.data, static_cast<size_t> (picture.size));
+#if JUCE_LINUX
+        cpu_set_t allowed;
+        if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0 && CPU_COUNT (&allowed) > 0)
+            return static_cast<size_t> (CPU_COUNT (&allowed));
+#endif
+        return static_cast<size_t> (std::max (1u, std::thread::hardware_concurrency()));
     }
 } // namespace
 
@@ -76,7 +88,7 @@ juce::Image DecodedArt::get (const char* data, int size)
 
     auto& picture = art.pictures[data];
     if (picture.isNull())
-        picture = decode ({ data, size });
+        picture = PngDecoder().decode (data, static_cast<size_t> (size));
     return picture;
 }
 
@@ -96,12 +108,13 @@ void DecodedArt::decodeAllArt()
     std::atomic<size_t> next{ 0 };
     const auto decodeRemaining = [&]
     {
+        PngDecoder decoder;
         for (size_t i = next++; i < encoded.size(); i = next++)
-            decoded[i] = decode (encoded[i]);
+            decoded[i] = decoder.decode (encoded[i].data, static_cast<size_t> (encoded[i].size));
     };
 
     // The calling thread decodes too; the helpers are joined before anything is returned.
-    const auto processors = static_cast<size_t> (std::max (1u, std::thread::hardware_concurrency()));
+    const auto processors = processorsToRunOn();
     std::vector<std::thread> helpers;
     try
     {
