@@ -37,13 +37,6 @@ list(TRANSFORM LUMORA_PRODUCT_ART PREPEND ${LUMORA_RESOURCE_DIR}/)
 option(LUMORA_BUILD_TOOLS "Build the art generator (tools/art)" OFF)
 if(LUMORA_BUILD_TOOLS)
     add_subdirectory(tools/art)
-    # Lets the generator be built to draw the art in the first place.
-    foreach(file IN LISTS LUMORA_SHARED_ART LUMORA_PRODUCT_ART)
-        if(NOT EXISTS ${file})
-            message(WARNING "Lumora-20C: ${file} is missing (drawn by tools/art); only the art generator can be built")
-            return()
-        endif()
-    endforeach()
 endif()
 
 # The 31-multiplier hash of a resource name, as the lookup computes it, in hex.
