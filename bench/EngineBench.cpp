@@ -56,34 +56,96 @@ template <typename Call> void timeCall (double& seconds, Call&& call)
     seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 
+/** An engine prepared for the benchmark's case (rate, channels, block) with a block of its own to
+    process in place. */
+template <typename Sample> struct EngineOnBlocks
+{
+    explicit EngineOnBlocks (const benchmark::State& state)
+        : rate (static_cast<double> (state.range (0)))
+        , block (static_cast<int> (state.range (2)))
+        , signal (static_cast<size_t> (state.range (1)), std::vector<Sample> (static_cast<size_t> (block)))
+    {
+        engine.prepare (rate, block, static_cast<int> (signal.size()), static_cast<int> (signal.size()));
+        for (auto& channel : signal)
+            pointers.push_back (channel.data());
+    }
+
+    void process() { engine.process (block, pointers.data(), pointers.data()); }
+
+    /** A second of blocks, each filled first (or left as it is): past the start-up tube switch. */
+    template <typename Fill> void playASecond (Fill&& fill)
+    {
+        for (int done = 0; done < static_cast<int> (rate); done += block)
+        {
+            fill (signal);
+            process();
+        }
+    }
+
+    void fillSilence()
+    {
+        for (auto& channel : signal)
+            std::fill (channel.begin(), channel.end(), Sample (0));
+    }
+
+    double rate;
+    int block;
+    QMA::Lumora20CDsp engine;
+    std::vector<std::vector<Sample>> signal;
+    std::vector<Sample*> pointers;
+};
+
+/** The time of each of two engines over the iterations, a block of each per iteration after
+    `between` (untimed) has filled them; with the time of the second's blocks that `marked`
+    picks (asked after each block) and their count. */
+struct SideBySide
+{
+    double first = 0.0, second = 0.0, marked = 0.0;
+    int numMarked = 0;
+};
+
+template <typename Sample, typename Between, typename Marked>
+SideBySide timeSideBySide (benchmark::State& state, EngineOnBlocks<Sample>& a, EngineOnBlocks<Sample>& b,
+                           Between&& between, Marked&& marked)
+{
+    SideBySide t;
+    for (auto _ : state)
+    {
+        between();
+        double ta = 0.0, tb = 0.0;
+        timeCall (ta, [&] { a.process(); });
+        timeCall (tb, [&] { b.process(); });
+        t.first += ta;
+        t.second += tb;
+        if (marked())
+        {
+            t.marked += tb;
+            ++t.numMarked;
+        }
+        benchmark::DoNotOptimize (a.signal[0][0]);
+        benchmark::DoNotOptimize (b.signal[0][0]);
+    }
+    return t;
+}
+
+template <typename Sample> void leaveAsItIs (std::vector<std::vector<Sample>>&) {}
+
 template <typename Sample> void runEngine (benchmark::State& state)
 {
-    const double rate = static_cast<double> (state.range (0));
-    const int channels = static_cast<int> (state.range (1));
-    const int block = static_cast<int> (state.range (2));
-
-    QMA::Lumora20CDsp engine;
-    engine.prepare (rate, block, channels, channels);
-    std::vector<std::vector<Sample>> signal (static_cast<size_t> (channels),
-                                             std::vector<Sample> (static_cast<size_t> (block)));
-    std::vector<Sample*> pointers;
-    for (auto& channel : signal)
-        pointers.push_back (channel.data());
-
+    EngineOnBlocks<Sample> e (state);
     // Past the start-up tube switch: the steady state is what a session spends its time in.
-    for (int done = 0; done < static_cast<int> (rate); done += block)
-        engine.process (block, pointers.data(), pointers.data());
+    e.playASecond (leaveAsItIs<Sample>);
 
     double measured = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        fillNoise (signal);
+        fillNoise (e.signal);
         state.ResumeTiming();
-        timeCall (measured, [&] { engine.process (block, pointers.data(), pointers.data()); });
-        benchmark::DoNotOptimize (signal[0][0]);
+        timeCall (measured, [&] { e.process(); });
+        benchmark::DoNotOptimize (e.signal[0][0]);
     }
-    setCounters (state, rate, channels, block, measured);
+    setCounters (state, e.rate, static_cast<int> (e.signal.size()), e.block, measured);
 }
 
 void engineBlock (benchmark::State& state)
@@ -100,52 +162,26 @@ void engineBlock (benchmark::State& state)
     engine that only ever sees noise; silence_over_signal is the ratio of the two times. */
 template <typename Sample> void runSilenceAfterSignal (benchmark::State& state)
 {
-    const double rate = static_cast<double> (state.range (0));
-    const int channels = static_cast<int> (state.range (1));
-    const int block = static_cast<int> (state.range (2));
+    EngineOnBlocks<Sample> quiet (state), busy (state);
+    quiet.playASecond (fillNoise<Sample>);
+    busy.playASecond (fillNoise<Sample>);
+    for (int second = 0; second < 60; ++second)
+        quiet.playASecond ([&] (auto&) { quiet.fillSilence(); });
 
-    QMA::Lumora20CDsp quiet, busy;
-    std::vector<std::vector<Sample>> silence (static_cast<size_t> (channels),
-                                              std::vector<Sample> (static_cast<size_t> (block)));
-    auto noise = silence;
-    std::vector<Sample*> silencePointers, noisePointers;
-    for (size_t c = 0; c < silence.size(); ++c)
-    {
-        silencePointers.push_back (silence[c].data());
-        noisePointers.push_back (noise[c].data());
-    }
-    for (QMA::Lumora20CDsp* e : { &quiet, &busy })
-    {
-        e->prepare (rate, block, channels, channels);
-        for (int done = 0; done < static_cast<int> (rate); done += block)
+    const SideBySide times = timeSideBySide (
+        state, quiet, busy,
+        [&]
         {
-            fillNoise (noise);
-            e->process (block, noisePointers.data(), noisePointers.data());
-        }
-    }
-    for (int done = 0; done < static_cast<int> (60.0 * rate); done += block)
-    {
-        for (auto& channel : silence)
-            std::fill (channel.begin(), channel.end(), Sample (0));
-        quiet.process (block, silencePointers.data(), silencePointers.data());
-    }
-
-    double silent = 0.0, signal = 0.0;
-    for (auto _ : state)
-    {
-        for (auto& channel : silence)
-            std::fill (channel.begin(), channel.end(), Sample (0));
-        fillNoise (noise);
-        timeCall (silent, [&] { quiet.process (block, silencePointers.data(), silencePointers.data()); });
-        timeCall (signal, [&] { busy.process (block, noisePointers.data(), noisePointers.data()); });
-        benchmark::DoNotOptimize (silence[0][0]);
-        benchmark::DoNotOptimize (noise[0][0]);
-    }
-    setCounters (state, rate, channels, block, silent);
-    const double samples = static_cast<double> (state.iterations()) * block;
+            quiet.fillSilence();
+            fillNoise (busy.signal);
+        },
+        [] { return false; });
+    const double silent = times.first, signal = times.second;
+    setCounters (state, quiet.rate, static_cast<int> (quiet.signal.size()), quiet.block, silent);
+    const double samples = static_cast<double> (state.iterations()) * quiet.block;
     if (samples > 0.0 && signal > 0.0)
     {
-        state.counters["signal_realtime_factor"] = benchmark::Counter (samples / rate / signal);
+        state.counters["signal_realtime_factor"] = benchmark::Counter (samples / quiet.rate / signal);
         state.counters["silence_over_signal"] = benchmark::Counter (silent / signal);
     }
 }
@@ -156,6 +192,50 @@ void engineSilenceAfterSignal (benchmark::State& state)
         runSilenceAfterSignal<double> (state);
     else
         runSilenceAfterSignal<float> (state);
+}
+
+/** A block inside the tube-switch window against a steady block. One engine is past its switch
+    and plays on; the other is kept inside the window: whenever its switch has been taken over, a
+    Tube change (untimed) arms the next one, so that every timed block of it lies between an arming
+    and the take-over, the take-over itself included. window_over_steady is the ratio of the two
+    times; takeover_over_steady that of a block holding the take-over to a steady block. */
+template <typename Sample> void runSwitchWindow (benchmark::State& state)
+{
+    EngineOnBlocks<Sample> steady (state), switching (state);
+    steady.playASecond (fillNoise<Sample>);
+    switching.playASecond (fillNoise<Sample>);
+
+    int nextTube = 1;
+    const SideBySide times = timeSideBySide (
+        state, steady, switching,
+        [&]
+        {
+            if (!switching.engine.switchPending[0])
+            {
+                switching.engine.setParameter (3, static_cast<float> (nextTube));
+                nextTube = (nextTube + 1) % 3;
+            }
+            fillNoise (steady.signal);
+            fillNoise (switching.signal);
+        },
+        [&] { return !switching.engine.switchPending[0]; });
+    const double outside = times.first, inWindow = times.second;
+    setCounters (state, steady.rate, static_cast<int> (steady.signal.size()), steady.block, inWindow);
+    if (outside > 0.0 && times.numMarked > 0)
+    {
+        const double blocks = static_cast<double> (state.iterations());
+        state.counters["window_over_steady"] = benchmark::Counter (inWindow / outside);
+        state.counters["takeover_over_steady"] =
+            benchmark::Counter ((times.marked / times.numMarked) / (outside / blocks));
+    }
+}
+
+void engineSwitchWindow (benchmark::State& state)
+{
+    if (state.range (3) != 0)
+        runSwitchWindow<double> (state);
+    else
+        runSwitchWindow<float> (state);
 }
 
 template <typename Sample> void runProcessor (benchmark::State& state)
@@ -215,5 +295,11 @@ BENCHMARK (engineSilenceAfterSignal)
     ->Args ({ 44100, 1, 512, 1 })
     ->ArgNames ({ "rate", "ch", "block", "double" })
     ->Iterations (2000)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineSwitchWindow)
+    ->Args ({ 48000, 2, 512, 0 })
+    ->Args ({ 44100, 1, 512, 1 })
+    ->Args ({ 96000, 2, 64, 0 })
+    ->ArgNames ({ "rate", "ch", "block", "double" })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (processorBlock)->Apply (addCases)->Unit (benchmark::kMicrosecond);
