@@ -74,9 +74,10 @@ public:
 
     /** The engine's two ways through a block. The sample-by-sample path runs the model one base
         sample at a time in its own order: it is the reference. The pipelined path runs the stages
-        of a whole run of base samples side by side and must give the same bits; it is valid only
-        while no tube switch is pending, since a switch changes the states that the next base
-        sample starts from. process() takes the pipelined path wherever it may. */
+        of a whole run of base samples side by side and must give the same bits; since a tube
+        switch's take-over changes the states that the next base sample starts from, it ends its
+        run before that base sample and hands it to the sample-by-sample path. process() takes
+        the pipelined path. */
     enum class Path
     {
         sampleBySample,
@@ -210,19 +211,17 @@ private:
 
     // The two paths (SampleBySamplePath.cpp, PipelinedPath.cpp), for OS 1, 2 and 4.
     template <int OS, typename Sample>
-    void runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    void runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs,
+                            bool firstSmoothed = false) noexcept;
     template <int OS, typename Sample>
     void runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
-    enum class Route
-    {
-        pipelinedWherePossible,
-        sampleBySample,
-        pipelined
-    };
+    template <int OS, typename Sample>
+    int runPipelinedToTakeOver (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    bool takesOverAtThisSample (int numChannels) const noexcept;
     template <typename Sample>
-    void processRuns (Route route, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    void processRuns (Path path, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
-    void processDispatch (Route route, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    void processDispatch (Path path, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Sample>
     void bypassBlock (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
 };

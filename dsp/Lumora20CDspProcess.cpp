@@ -1,6 +1,6 @@
-// The engine's block entry points: process() with its choice of path run by run, the seam that
-// runs one path alone, processBypassed(), and the smoothing that every base sample starts with.
-// Each entry point flushes subnormal numbers for its own duration, whatever its caller's mode.
+// The engine's block entry points: process(), the seam that runs either path, processBypassed(), and the smoothing that
+// every base sample starts with. Each entry point flushes subnormal numbers for its own duration, whatever its caller's
+// mode.
 
 #include "dsp/Lumora20CDsp.h"
 
@@ -80,13 +80,13 @@ void Lumora20CDsp::noteSmoothingInputs() noexcept
 }
 
 template <typename Sample>
-void Lumora20CDsp::processDispatch (Route route, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+void Lumora20CDsp::processDispatch (Path path, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     if (numSamples < 1)
         return;
 
     noteSmoothingInputs();
-    processRuns (route, numSamples, inputs, outputs);
+    processRuns (path, numSamples, inputs, outputs);
 
     leftNumSmoothed = numSmoothed;
     leftCoefficient = smoothingCoefficient;
@@ -95,7 +95,7 @@ void Lumora20CDsp::processDispatch (Route route, int numSamples, Sample* const* 
 }
 
 template <typename Sample>
-void Lumora20CDsp::processRuns (Route route, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+void Lumora20CDsp::processRuns (Path path, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     if (getNumProcessedChannels() == 0)
     {
@@ -109,25 +109,21 @@ void Lumora20CDsp::processRuns (Route route, int numSamples, Sample* const* inpu
         return;
     }
 
-    // Runs of up to pipelinedSubSamples sub-samples; those without a pending tube switch take the
-    // pipelined path.
+    // Runs of up to pipelinedSubSamples sub-samples.
     const int runLength =
         pipelinedSubSamples / (oversamplingFactor == 4 || oversamplingFactor == 2 ? oversamplingFactor : 1);
     const int numChannels = getNumProcessedChannels();
+    const bool pipelined = path == Path::pipelined;
     Sample* in[maxChannels];
     Sample* out[maxChannels];
     for (int start = 0; start < numSamples; start += runLength)
     {
         const int n = numSamples - start < runLength ? numSamples - start : runLength;
-        bool pipelined = true; // no tube switch pending
         for (int c = 0; c < numChannels; ++c)
         {
             in[c] = inputs[c] + start;
             out[c] = outputs[c] + start;
-            pipelined = pipelined && !switchPending[c];
         }
-        if (route != Route::pipelinedWherePossible)
-            pipelined = route == Route::pipelined;
 
         switch (oversamplingFactor)
         {
@@ -147,25 +143,25 @@ void Lumora20CDsp::processRuns (Route route, int numSamples, Sample* const* inpu
 void Lumora20CDsp::process (int numSamples, float** inputs, float** outputs)
 {
     const ScopedFlushToZero flushToZero;
-    processDispatch (Route::pipelinedWherePossible, numSamples, inputs, outputs);
+    processDispatch (Path::pipelined, numSamples, inputs, outputs);
 }
 
 void Lumora20CDsp::process (int numSamples, double** inputs, double** outputs)
 {
     const ScopedFlushToZero flushToZero;
-    processDispatch (Route::pipelinedWherePossible, numSamples, inputs, outputs);
+    processDispatch (Path::pipelined, numSamples, inputs, outputs);
 }
 
 void Lumora20CDsp::processThrough (Path path, int numSamples, float** inputs, float** outputs) noexcept
 {
     const ScopedFlushToZero flushToZero;
-    processDispatch (path == Path::pipelined ? Route::pipelined : Route::sampleBySample, numSamples, inputs, outputs);
+    processDispatch (path, numSamples, inputs, outputs);
 }
 
 void Lumora20CDsp::processThrough (Path path, int numSamples, double** inputs, double** outputs) noexcept
 {
     const ScopedFlushToZero flushToZero;
-    processDispatch (path == Path::pipelined ? Route::pipelined : Route::sampleBySample, numSamples, inputs, outputs);
+    processDispatch (path, numSamples, inputs, outputs);
 }
 
 template <typename Sample>

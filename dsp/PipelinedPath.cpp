@@ -1,8 +1,9 @@
-// The pipelined path: the same model, stage by stage over a run of base samples. Without a pending
-// tube switch nothing that the output stage does can reach the valve stages (the switch step only
-// counts down), so the stages of a whole run go through one pipeline, the FIR sums of several
-// base samples run side by side and channel pairs share the lanes of one register. Every value is
-// the one the sample-by-sample order gives.
+// The pipelined path: the same model, stage by stage over a run of base samples. Nothing that the
+// output stage does reaches the valve stages but a tube switch's take-over (otherwise the switch
+// step only counts down), so the stages of a run up to such a base sample go through one
+// pipeline, the FIR sums of several base samples run side by side and channel pairs share the
+// lanes of one register; the take-over's base sample itself goes through the sample-by-sample
+// path. Every value is the one the sample-by-sample order gives.
 
 #include "dsp/InputStage.h"
 #include "dsp/Lumora20CDsp.h"
@@ -176,8 +177,51 @@ namespace
     }
 } // namespace
 
+bool Lumora20CDsp::takesOverAtThisSample (int numChannels) const noexcept
+{
+    // The condition under which stepTubeSwitch() takes the pending tube and bias over, with this
+    // base sample's count.
+    for (int c = 0; c < numChannels; ++c)
+        if (switchPending[c] && current[Smoothed::switchRamp + c] > 0.05 &&
+            static_cast<double> (switchCountdown[c] - 1) <= 0.1 * sampleRate)
+            return true;
+    return false;
+}
+
 template <int OS, typename Sample>
 void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    const int numChannels = getNumProcessedChannels();
+    Sample* in[maxChannels];
+    Sample* out[maxChannels];
+    for (int done = 0; done < numSamples;)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            in[c] = inputs[c] + done;
+            out[c] = outputs[c] + done;
+        }
+        const int ran = runPipelinedToTakeOver<OS> (numSamples - done, in, out);
+        done += ran;
+        if (done < numSamples)
+        {
+            // The take-over's base sample, whose smoothing step the pipeline has taken.
+            for (int c = 0; c < numChannels; ++c)
+            {
+                in[c] += ran;
+                out[c] += ran;
+            }
+            runSampleBySample<OS> (1, in, out, true);
+            ++done;
+        }
+    }
+}
+
+/** The base samples before the first take-over of a tube switch, or all of them, through the
+    pipeline; returns how many it ran. At a take-over it has taken that base sample's smoothing
+    step. */
+template <int OS, typename Sample>
+int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     constexpr int maxSamples = pipelinedSubSamples / OS;
     constexpr int maxSubSamples = pipelinedSubSamples;
@@ -196,11 +240,17 @@ void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* 
 
     DelayRing& dryRing = *dryDelay;
 
-    // Pass 1, base sample by base sample: controls, switch count, dry delay and input stage.
+    // Pass 1, base sample by base sample: controls, switch count, dry delay and input stage, up
+    // to a take-over.
     for (int n = 0; n < numSamples; ++n)
     {
         // A base sample whose controls' entries did not move shares the previous one's row.
         const std::uint64_t moved = advanceSmoothing();
+        if (takesOverAtThisSample (numChannels))
+        {
+            numSamples = n;
+            break;
+        }
         if (n == 0 || (moved & stageControlEntries) != 0)
             stageControls[++lastStageRow] = readStageControls (current);
         stageRow[n] = lastStageRow;
@@ -221,6 +271,9 @@ void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* 
             interpolatorInput[c][n] = runInputStage (*this, c, x, polarity, lineBlend);
         }
     }
+
+    if (numSamples == 0)
+        return 0;
 
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
     interpolateRuns<OS> (*interpolatorHistory, numChannels, numSamples, interpolatorInput, interpolationTable, subIn);
@@ -245,6 +298,7 @@ void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* 
         }
         stepMeter (peak);
     }
+    return numSamples;
 }
 
 template void Lumora20CDsp::runPipelined<1, float> (int, float* const*, float* const*) noexcept;

@@ -1,6 +1,7 @@
 // The sample-by-sample path: the model one base sample at a time, in its own order. It is the
-// reference that the pipelined path is held to, and the path taken while a tube switch is
-// pending, since a switch changes the states and curves that the next base sample starts from.
+// reference that the pipelined path is held to, and the pipelined path hands it the base sample
+// of a tube switch's take-over, which changes the states and curves that the next base sample
+// starts from.
 
 #include "dsp/InputStage.h"
 #include "dsp/Lumora20CDsp.h"
@@ -14,7 +15,8 @@ namespace QMA
 using namespace engine;
 
 template <int OS, typename Sample>
-void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs,
+                                      bool firstSmoothed) noexcept
 {
     const int numChannels = getNumProcessedChannels();
 
@@ -31,8 +33,9 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
 
     for (int n = 0; n < numSamples; ++n)
     {
-        // 1. Smoothing.
-        advanceSmoothing();
+        // 1. Smoothing (unless the caller has taken the first base sample's step).
+        if (n > 0 || !firstSmoothed)
+            advanceSmoothing();
 
         // 2. Input stage, channel by channel: dry delay, polarity, input transformer, and the
         // interpolation of this base sample's sub-samples.
@@ -88,11 +91,11 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
     }
 }
 
-template void Lumora20CDsp::runSampleBySample<1, float> (int, float* const*, float* const*) noexcept;
-template void Lumora20CDsp::runSampleBySample<2, float> (int, float* const*, float* const*) noexcept;
-template void Lumora20CDsp::runSampleBySample<4, float> (int, float* const*, float* const*) noexcept;
-template void Lumora20CDsp::runSampleBySample<1, double> (int, double* const*, double* const*) noexcept;
-template void Lumora20CDsp::runSampleBySample<2, double> (int, double* const*, double* const*) noexcept;
-template void Lumora20CDsp::runSampleBySample<4, double> (int, double* const*, double* const*) noexcept;
+template void Lumora20CDsp::runSampleBySample<1, float> (int, float* const*, float* const*, bool) noexcept;
+template void Lumora20CDsp::runSampleBySample<2, float> (int, float* const*, float* const*, bool) noexcept;
+template void Lumora20CDsp::runSampleBySample<4, float> (int, float* const*, float* const*, bool) noexcept;
+template void Lumora20CDsp::runSampleBySample<1, double> (int, double* const*, double* const*, bool) noexcept;
+template void Lumora20CDsp::runSampleBySample<2, double> (int, double* const*, double* const*, bool) noexcept;
+template void Lumora20CDsp::runSampleBySample<4, double> (int, double* const*, double* const*, bool) noexcept;
 
 } // namespace QMA

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -135,12 +136,12 @@ namespace
         pipelined.prepare (rate, 512, channels, channels);
 
         // After the start-up switch, most cases switch Tube or Bias (or both) once more at a random
-        // moment, and the pipelined path then carries on through the end of the sequence.
+        // moment; the pipelined path runs through every switch window and take-over.
         const long length = static_cast<long> (1.2 * rate);
         const long switchAt =
             random() % 3 == 0 ? length : static_cast<long> ((0.35 + 0.25 * (random() % 1000) / 1000.0) * rate);
         const int switchKind = static_cast<int> (random() % 3);
-        long pipelinedSamples = 0;
+        long samplesInSwitchWindow = 0;
         std::vector<Sample*> a (static_cast<size_t> (channels)), b (static_cast<size_t> (channels));
         for (long start = 0; start < length;)
         {
@@ -167,12 +168,10 @@ namespace
             }
 
             ASSERT_EQ (anySwitchPending (reference, channels), anySwitchPending (pipelined, channels));
-            const bool pending = anySwitchPending (pipelined, channels);
+            if (anySwitchPending (pipelined, channels))
+                samplesInSwitchWindow += n;
             reference.processThrough (Lumora20CDsp::Path::sampleBySample, n, a.data(), a.data());
-            pipelined.processThrough (pending ? Lumora20CDsp::Path::sampleBySample : Lumora20CDsp::Path::pipelined, n,
-                                      b.data(), b.data());
-            if (!pending)
-                pipelinedSamples += n;
+            pipelined.processThrough (Lumora20CDsp::Path::pipelined, n, b.data(), b.data());
 
             for (size_t c = 0; c < x.size(); ++c)
                 for (int i = 0; i < n; ++i)
@@ -185,7 +184,7 @@ namespace
             start += n;
         }
         EXPECT_TRUE (stateOf (reference) == stateOf (pipelined));
-        EXPECT_GT (pipelinedSamples, length / 4); // the fast path did take part
+        EXPECT_GT (samplesInSwitchWindow, rate / 4); // the start-up switch at least
     }
 
     TEST (EnginePaths, PipelinedPathGivesTheBitsOfTheSampleBySamplePath)
@@ -196,6 +195,76 @@ namespace
             {
                 runCase<double> (rate, channels, seed++);
                 runCase<float> (rate, channels, seed++);
+            }
+    }
+
+    /** Runs `length` samples of a fixed input through one path, in blocks that place base sample
+        `mark` at position `offset` of a block of `blockLength` (the blocks before it cut short as
+        needed); returns every output, channel after channel. */
+    template <typename Sample>
+    std::vector<Sample> runPlacing (Lumora20CDsp& e, Lumora20CDsp::Path path, int channels, long length, long mark,
+                                    int offset, int blockLength)
+    {
+        std::mt19937_64 random (7);
+        std::vector<Sample> all;
+        std::vector<Sample*> pointers (static_cast<size_t> (channels));
+        const long markBlockStart = mark - offset;
+        for (long start = 0; start < length;)
+        {
+            long n = start < markBlockStart ? std::min (512L, markBlockStart - start) : blockLength;
+            n = std::min (n, length - start);
+            std::vector<std::vector<Sample>> x (static_cast<size_t> (channels),
+                                                std::vector<Sample> (static_cast<size_t> (n)));
+            fillInput (x, start, random);
+            for (size_t c = 0; c < x.size(); ++c)
+                pointers[c] = x[c].data();
+            e.processThrough (path, static_cast<int> (n), pointers.data(), pointers.data());
+            for (const auto& channel : x)
+                all.insert (all.end(), channel.begin(), channel.end());
+            start += n;
+        }
+        return all;
+    }
+
+    TEST (EnginePaths, TakeOverAnywhereInABlockGivesTheBitsOfTheSampleBySamplePath)
+    {
+        // Where the start-up switch is taken over, found one sample at a time.
+        for (double rate : { 44100.0, 96000.0, 192000.0 })
+            for (int channels : { 1, 2, 3 })
+            {
+                Lumora20CDsp probe;
+                probe.prepare (rate, 512, channels, channels);
+                long takeOver = 0;
+                std::vector<double> silence (static_cast<size_t> (channels), 0.0);
+                std::vector<double*> pointers;
+                for (double& x : silence)
+                    pointers.push_back (&x);
+                while (probe.switchPending[0])
+                {
+                    probe.processThrough (Lumora20CDsp::Path::sampleBySample, 1, pointers.data(), pointers.data());
+                    ++takeOver;
+                }
+                --takeOver; // the base sample that cleared the flag
+
+                const long length = takeOver + 600;
+                for (int blockLength : { 1, 5, 40, 100 })
+                    for (int offset : { 0, 1, 15, 16, 17, 31, 32, 99 })
+                    {
+                        if (offset >= blockLength)
+                            continue;
+                        SCOPED_TRACE (::testing::Message() << rate << " Hz, " << channels << " ch, take-over at "
+                                                           << offset << " of a block of " << blockLength);
+                        Lumora20CDsp reference, pipelined;
+                        reference.prepare (rate, 512, channels, channels);
+                        pipelined.prepare (rate, 512, channels, channels);
+                        const auto expected = runPlacing<float> (reference, Lumora20CDsp::Path::sampleBySample,
+                                                                 channels, length, takeOver, offset, blockLength);
+                        const auto actual = runPlacing<float> (pipelined, Lumora20CDsp::Path::pipelined, channels,
+                                                               length, takeOver, offset, blockLength);
+                        ASSERT_FALSE (pipelined.switchPending[0]);
+                        ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float)));
+                        ASSERT_TRUE (stateOf (reference) == stateOf (pipelined));
+                    }
             }
     }
 
