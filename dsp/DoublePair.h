@@ -20,6 +20,8 @@ namespace QMA
     DoublePair{} is two +0.0. */
 struct DoublePair
 {
+    static constexpr int count = 2;
+
 #if LUMORA_SSE2_PAIRS
     __m128d v;
 

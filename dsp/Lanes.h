@@ -2,6 +2,16 @@
 
 #include "dsp/DoublePair.h"
 
+// For the kernels' inner lambdas, which are called from more places than the compiler would
+// otherwise copy them into.
+#if defined(__GNUC__) || defined(__clang__)
+#define LUMORA_ALWAYS_INLINE __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+#define LUMORA_ALWAYS_INLINE [[msvc::forceinline]]
+#else
+#define LUMORA_ALWAYS_INLINE
+#endif
+
 namespace QMA::engine
 {
 

@@ -74,6 +74,9 @@ Lumora20CDsp::Lumora20CDsp()
     activeBias = 0;
     activeTubeSlot = 0;
 
+    if (!useKernels (Kernels::wide))
+        useKernels (Kernels::twoLane);
+
     interpolatorHistory = new DelayRing();
     decimatorHistory = new DelayRing();
     dryDelay = new DelayRing();

@@ -84,6 +84,18 @@ public:
         pipelined
     };
 
+    /** The pipelined path's kernel sets: the two-lane one (SSE2, or plain arithmetic where the
+        target has no SSE2) and, where the processor has AVX2, the wide one. Each gives the same
+        bits; the engine takes the widest there is. */
+    enum class Kernels
+    {
+        twoLane,
+        wide
+    };
+    /** Makes the pipelined path use `kernels` (for the tests that hold each set to the others);
+        false, changing nothing, where this processor or build has no such set. */
+    bool useKernels (Kernels kernels) noexcept;
+
     /** A block through one path alone, for the tests that hold the two paths equal. */
     void processThrough (Path path, int numSamples, float** inputs, float** outputs) noexcept;
     void processThrough (Path path, int numSamples, double** inputs, double** outputs) noexcept;
@@ -207,7 +219,7 @@ private:
     double leftCurrent[Smoothed::count]{};
     double leftTarget[Smoothed::count]{};
 
-    static constexpr int pipelinedSubSamples = 64; // sub-samples per run of the pipelined path
+    static constexpr int pipelinedSubSamples = 128; // sub-samples per run of the pipelined path
 
     // The two paths (SampleBySamplePath.cpp, PipelinedPath.cpp), for OS 1, 2 and 4.
     template <int OS, typename Sample>
@@ -215,8 +227,13 @@ private:
                             bool firstSmoothed = false) noexcept;
     template <int OS, typename Sample>
     void runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
-    template <int OS, typename Sample>
+    template <int OS, typename V, typename Sample>
     int runPipelinedToTakeOver (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int OS, typename Sample>
+    int runPipelinedToTakeOverTwoLane (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int OS, typename Sample>
+    int runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    bool wideKernels = false; // set by the constructor where the processor has them
     bool takesOverAtThisSample (int numChannels) const noexcept;
     template <typename Sample>
     void processRuns (Path path, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;

@@ -5,11 +5,14 @@
 // lanes of one register; the take-over's base sample itself goes through the sample-by-sample
 // path. Every value is the one the sample-by-sample order gives.
 
+#include "dsp/DoubleQuad.h"
 #include "dsp/InputStage.h"
 #include "dsp/Lumora20CDsp.h"
 #include "dsp/OutputStage.h"
+#include "dsp/PackedValveStages.h"
 #include "dsp/ResamplingSums.h"
-#include "dsp/ValveStages.h"
+
+#include <type_traits>
 
 namespace QMA
 {
@@ -27,141 +30,100 @@ namespace
             pushDelayRing (ring, c, values[i]);
     }
 
-    /** The interpolation of a run: each channel's previous 32 inputs followed by the run's, in
-        time order, so that the FIRs of several base samples run side by side (each phase's sum
-        still adds its taps newest first). Channel pairs share the lanes of one register; a lone
-        channel puts two base samples in them instead, lane 1 one input later, with an odd last
-        sample on its own. */
-    template <int OS, int MaxSamples>
+    /** The interpolation of a run, V::count consecutive sub-samples of one channel in the lanes
+        of a V: each channel's previous 32 inputs and the run's, each OS times over, in time order,
+        so that the sums of several V run side by side (each phase's sum still adds its taps
+        newest first). */
+    template <int OS, typename V, int MaxSamples>
     void interpolateRuns (DelayRing& ring, int numChannels, int numSamples,
                           const double (&inputs)[maxChannels][MaxSamples],
                           const double (&table)[4][interpolationLength],
                           double (&subIn)[maxChannels][MaxSamples * OS]) noexcept
     {
         constexpr int held = interpolationLength - 1;
-        alignas (16) double taps[interpolationLength][OS];
-        transposeInterpolationTable<OS> (table, taps);
-        DoublePair pairTaps[interpolationLength][OS]; // the same taps in both lanes
-        for (int j = 0; j < interpolationLength; ++j)
-            for (int l = 0; l < OS; ++l)
-                pairTaps[j][l] = DoublePair::broadcast (taps[j][l]);
+        V rows[interpolationPatterns<OS, V>][interpolationLength];
+        makeInterpolationTapRows<OS> (table, rows);
 
-        int c = 0;
-        for (; c + 2 <= numChannels; c += 2)
+        for (int c = 0; c < numChannels; ++c)
         {
-            DoublePair timeline[held + MaxSamples];
-            const double* const h0 = ring.buffers[c] + ring.writeIndexes[c] + 1;
-            const double* const h1 = ring.buffers[c + 1] + ring.writeIndexes[c + 1] + 1;
-            for (int i = 0; i < held; ++i)
-                timeline[i] = DoublePair{ h0[i], h1[i] };
-            for (int n = 0; n < numSamples; ++n)
-                timeline[held + n] = DoublePair{ inputs[c][n], inputs[c + 1][n] };
-
-            interpolateRun<OS, 1> (timeline + held, numSamples, pairTaps,
-                                   [&] (int m, DoublePair x)
-                                   {
-                                       subIn[c][m] = x[0];
-                                       subIn[c + 1][m] = x[1];
-                                   });
-            pushRun (ring, c, inputs[c], numSamples);
-            pushRun (ring, c + 1, inputs[c + 1], numSamples);
-        }
-        for (; c < numChannels; ++c)
-        {
-            double timeline[held + MaxSamples];
+            double expanded[(held + MaxSamples) * OS + V::count];
             const double* const h = ring.buffers[c] + ring.writeIndexes[c] + 1;
             for (int i = 0; i < held; ++i)
-                timeline[i] = h[i];
+                for (int l = 0; l < OS; ++l)
+                    expanded[i * OS + l] = h[i];
             for (int n = 0; n < numSamples; ++n)
-                timeline[held + n] = inputs[c][n];
+                for (int l = 0; l < OS; ++l)
+                    expanded[(held + n) * OS + l] = inputs[c][n];
+            for (int k = 0; k < V::count; ++k)
+                expanded[(held + numSamples) * OS + k] = 0.0; // read by a last V that runs past the run
 
-            DoublePair staggered[held + MaxSamples];
-            for (int i = 0; i + 1 < held + numSamples; ++i)
-                staggered[i] = DoublePair{ timeline[i], timeline[i + 1] };
-            const int numEven = numSamples & ~1;
-            interpolateRun<OS, 2> (staggered + held, numEven, pairTaps,
-                                   [&] (int m, DoublePair x)
-                                   {
-                                       subIn[c][m] = x[0];
-                                       subIn[c][m + OS] = x[1];
-                                   });
-            if (numEven < numSamples)
-                interpolateRun<OS, 1> (timeline + held + numEven, 1, taps,
-                                       [&] (int m, double x) { subIn[c][numEven * OS + m] = x; });
+            interpolateSubSamples<OS> (expanded + held * OS, numSamples * OS, rows, subIn[c]);
             pushRun (ring, c, inputs[c], numSamples);
         }
     }
 
-    /** The decimation of a run. Each base sample's sum reads the history as it was before its own
-        sub-samples entered: the ring's sub-samples followed by the run's, in time order, so that
-        the sums of the run are independent chains, each still adding its taps in order. Channel
-        pairs share the lanes of one register; a lone channel puts two base samples in them, lane 1
-        reading OS sub-samples later, with an odd last sample on its own. */
-    template <int OS, int MaxSubSamples>
+    /** The decimation of a run, V::count consecutive base samples of one channel in the lanes of a
+        V. Each base sample's sum reads the history as it was before its own sub-samples entered:
+        the ring's sub-samples followed by the run's, in time order, so that the sums of the run
+        are independent chains, each still adding its taps in order. */
+    template <int OS, typename V, int MaxSubSamples>
     void decimateRuns (DelayRing& ring, int numChannels, int numSamples, const double (&table)[129],
                        const double (&subOut)[maxChannels][MaxSubSamples],
-                       double (&decimated)[MaxSubSamples / OS][maxChannels]) noexcept
+                       double (&decimated)[maxChannels][MaxSubSamples / OS + V::count]) noexcept
     {
-        constexpr int length = decimationOrder<OS> + 1;
+        using Phases = DecimationPhases<OS, MaxSubSamples, V::count>;
+        constexpr int length = Phases::length;
         const int numSubSamples = numSamples * OS;
-        DoublePair pairTable[length];
-        for (int j = 0; j < length; ++j)
-            pairTable[j] = DoublePair::broadcast (table[j]);
-
-        int c = 0;
-        for (; c + 2 <= numChannels; c += 2)
+        Phases phases[maxChannels];
+        for (int c = 0; c < numChannels; ++c)
         {
-            DoublePair timeline[length + MaxSubSamples];
-            const double* const oldest0 = ring.buffers[c] + ring.writeIndexes[c];
-            const double* const oldest1 = ring.buffers[c + 1] + ring.writeIndexes[c + 1];
-            for (int i = 0; i < length; ++i)
-                timeline[i] = DoublePair{ oldest0[i], oldest1[i] };
-            for (int m = 0; m < numSubSamples; ++m)
-                timeline[length + m] = DoublePair{ subOut[c][m], subOut[c + 1][m] };
-
-            decimateRun<OS, 1> (timeline, numSamples, pairTable,
-                                [&] (int n, DoublePair d)
-                                {
-                                    decimated[n][c] = d[0];
-                                    decimated[n][c + 1] = d[1];
-                                });
-            for (int m = 0; m < numSubSamples; ++m)
-            {
-                pushDelayRing (ring, c, subOut[c][m]);
-                pushDelayRing (ring, c + 1, subOut[c + 1][m]);
-            }
-        }
-        for (; c < numChannels; ++c)
-        {
-            double timeline[length + MaxSubSamples];
+            double* const rows = phases[c].rows;
             const double* const oldestFirst = ring.buffers[c] + ring.writeIndexes[c];
             for (int i = 0; i < length; ++i)
-                timeline[i] = oldestFirst[i];
+                rows[(i % OS) * Phases::stride + i / OS] = oldestFirst[i];
             for (int m = 0; m < numSubSamples; ++m)
-                timeline[length + m] = subOut[c][m];
-
-            DoublePair staggered[length + MaxSubSamples];
-            for (int m = 0; m + OS < length + numSubSamples; ++m)
-                staggered[m] = DoublePair{ timeline[m], timeline[m + OS] };
-            const int numEven = numSamples & ~1;
-            decimateRun<OS, 2> (staggered, numEven, pairTable,
-                                [&] (int n, DoublePair d)
-                                {
-                                    decimated[n][c] = d[0];
-                                    decimated[n + 1][c] = d[1];
-                                });
-            if (numEven < numSamples)
-                decimateRun<OS, 1> (timeline + numEven * OS, 1, table,
-                                    [&] (int, double d) { decimated[numEven][c] = d; });
-            pushRun (ring, c, subOut[c], numSubSamples);
+                rows[((length + m) % OS) * Phases::stride + (length + m) / OS] = subOut[c][m];
+            // Read by a last V that runs past the run.
+            for (int i = length + numSubSamples; i < length + numSubSamples + V::count * OS; ++i)
+                rows[(i % OS) * Phases::stride + i / OS] = 0.0;
         }
+
+        // Every V of every channel, eight side by side where there are as many.
+        constexpr int width = V::count;
+        const int perChannel = (numSamples + width - 1) / width;
+        const int numGroups = numChannels * perChannel;
+        const auto first = [&] (int group) { return phases[group / perChannel].rows + (group % perChannel) * width; };
+        const auto store = [&] (int group, V sum)
+        { sum.store (&decimated[group / perChannel][(group % perChannel) * width]); };
+        // G groups from `group` on, side by side.
+        const auto runGroups = [&] (auto size, int group) LUMORA_ALWAYS_INLINE
+        {
+            constexpr int G = decltype (size)::value;
+            const double* firsts[G];
+            V sums[G];
+            for (int g = 0; g < G; ++g)
+                firsts[g] = first (group + g);
+            decimateGroups<OS, G, V, Phases> (firsts, table, sums);
+            for (int g = 0; g < G; ++g)
+                store (group + g, sums[g]);
+        };
+        int group = 0;
+        for (; group + 8 <= numGroups; group += 8)
+            runGroups (std::integral_constant<int, 8>{}, group);
+        for (; group + 4 <= numGroups; group += 4)
+            runGroups (std::integral_constant<int, 4>{}, group);
+        for (; group < numGroups; ++group)
+            runGroups (std::integral_constant<int, 1>{}, group);
+
+        for (int c = 0; c < numChannels; ++c)
+            pushRun (ring, c, subOut[c], numSubSamples);
     }
 
     /** The output equaliser, the output transformer, Mix and the switch mute of a run for the
         channels in the lanes of T from c on; wet[n][c] takes the result. */
-    template <typename T, int MaxSamples>
+    template <typename T, int MaxSamples, int DecimatedLength>
     void runOutputStages (Lumora20CDsp& e, int c, int numSamples, const OutputControls* controls, const int* rows,
-                          const double (&decimated)[MaxSamples][maxChannels],
+                          const double (&decimated)[maxChannels][DecimatedLength],
                           const double (&dry)[MaxSamples][maxChannels], double (&wet)[MaxSamples][maxChannels]) noexcept
     {
         OutputState<T> state = loadOutputState<T> (e, c);
@@ -169,13 +131,30 @@ namespace
         {
             const OutputControls& oc = controls[rows[n]];
             const T d = Lanes<T>::load (&dry[n][c], 1);
-            T w = runOutputStage (state, e, oc, Lanes<T>::load (&decimated[n][c], 1)) * e.transformerOutputGain;
+            T w = runOutputStage (state, e, oc, Lanes<T>::load (&decimated[c][n], DecimatedLength)) *
+                  e.transformerOutputGain;
             w = blendWithDry (w, d, oc.mix);
             Lanes<T>::store (&wet[n][c], 1, w * oc.fade);
         }
         storeOutputState (e, c, state);
     }
 } // namespace
+
+bool Lumora20CDsp::useKernels (Kernels kernels) noexcept
+{
+    if (kernels == Kernels::wide)
+    {
+#if LUMORA_WIDE_KERNELS
+        __builtin_cpu_init();
+        if (!__builtin_cpu_supports ("avx2"))
+            return false;
+#else
+        return false;
+#endif
+    }
+    wideKernels = kernels == Kernels::wide;
+    return true;
+}
 
 bool Lumora20CDsp::takesOverAtThisSample (int numChannels) const noexcept
 {
@@ -201,7 +180,8 @@ void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* 
             in[c] = inputs[c] + done;
             out[c] = outputs[c] + done;
         }
-        const int ran = runPipelinedToTakeOver<OS> (numSamples - done, in, out);
+        const int ran = wideKernels ? runPipelinedToTakeOverWide<OS> (numSamples - done, in, out)
+                                    : runPipelinedToTakeOverTwoLane<OS> (numSamples - done, in, out);
         done += ran;
         if (done < numSamples)
         {
@@ -217,10 +197,33 @@ void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* 
     }
 }
 
-/** The base samples before the first take-over of a tube switch, or all of them, through the
-    pipeline; returns how many it ran. At a take-over it has taken that base sample's smoothing
-    step. */
 template <int OS, typename Sample>
+int Lumora20CDsp::runPipelinedToTakeOverTwoLane (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    return runPipelinedToTakeOver<OS, DoublePair> (numSamples, inputs, outputs);
+}
+
+#if LUMORA_WIDE_KERNELS
+// Everything it calls in this file is built into it for AVX2 (no fused multiply-add: AVX2 does not
+// bring it, and contraction is off besides).
+template <int OS, typename Sample>
+__attribute__ ((target ("avx2"), flatten)) int
+Lumora20CDsp::runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    return runPipelinedToTakeOver<OS, DoubleQuad> (numSamples, inputs, outputs);
+}
+#else
+template <int OS, typename Sample>
+int Lumora20CDsp::runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    return runPipelinedToTakeOverTwoLane<OS> (numSamples, inputs, outputs);
+}
+#endif
+
+/** The base samples before the first take-over of a tube switch, or all of them, through the
+    pipeline, the resampling sums in the lanes of V; returns how many it ran. At a take-over it
+    has taken that base sample's smoothing step. */
+template <int OS, typename V, typename Sample>
 int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     constexpr int maxSamples = pipelinedSubSamples / OS;
@@ -235,7 +238,7 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     double interpolatorInput[maxChannels][maxSamples];
     double subIn[maxChannels][maxSubSamples];
     double subOut[maxChannels][maxSubSamples];
-    double decimated[maxSamples][maxChannels];
+    double decimated[maxChannels][maxSamples + V::count];
     double wet[maxSamples][maxChannels];
 
     DelayRing& dryRing = *dryDelay;
@@ -276,10 +279,11 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
         return 0;
 
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
-    interpolateRuns<OS> (*interpolatorHistory, numChannels, numSamples, interpolatorInput, interpolationTable, subIn);
-    runValveStagesOfChannels<OS, maxSubSamples> (*this, numChannels, stageControls, stageRow, numSamples * OS, subIn,
-                                                 subOut);
-    decimateRuns<OS> (*decimatorHistory, numChannels, numSamples, decimationTable, subOut, decimated);
+    interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, interpolatorInput, interpolationTable,
+                            subIn);
+    runValveStagesOfChannels<OS, maxSubSamples, true> (*this, numChannels, stageControls, stageRow, numSamples * OS,
+                                                       subIn, subOut);
+    decimateRuns<OS, V> (*decimatorHistory, numChannels, numSamples, decimationTable, subOut, decimated);
 
     // Pass 5: output equaliser, output transformer, Mix and mute, channel pairs side by side;
     // then base sample by base sample the meter and Power.

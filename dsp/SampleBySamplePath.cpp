@@ -6,8 +6,8 @@
 #include "dsp/InputStage.h"
 #include "dsp/Lumora20CDsp.h"
 #include "dsp/OutputStage.h"
+#include "dsp/PackedValveStages.h"
 #include "dsp/ResamplingSums.h"
-#include "dsp/ValveStages.h"
 
 namespace QMA
 {

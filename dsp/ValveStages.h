@@ -34,9 +34,10 @@ struct SlopedCurves
 };
 extern const SlopedCurves slopedCurves;
 
-/** lookUpCurve() on every lane, from the sloped twin: the same value to the bit; a NaN reads
-    position 0. */
-template <typename T> inline T lookUp (const SlopedCurve& curve, T scale, T x) noexcept
+/** lookUpCurve() on every lane, the sample and step of each lane's position from loadRows (k,
+    sample, step), k the positions' indexes: the same value to the bit as from the curve; a NaN
+    reads position 0. */
+template <typename T, typename LoadRows> inline T lookUpRows (T scale, T x, LoadRows&& loadRows) noexcept
 {
     constexpr double last = TubeCurve::numSamples - 1;
     const T r = x * scale + 0.5;
@@ -47,8 +48,15 @@ template <typename T> inline T lookUp (const SlopedCurve& curve, T scale, T x) n
     int k[Lanes<T>::count];
     const T f = position - Lanes<T>::truncateInto (position, k);
     T sample, step;
-    Lanes<T>::loadRows (curve.entries, k, sample, step);
+    loadRows (k, sample, step);
     return sample + step * f;
+}
+
+/** lookUpCurve() on every lane, from the sloped twin. */
+template <typename T> inline T lookUp (const SlopedCurve& curve, T scale, T x) noexcept
+{
+    return lookUpRows (scale, x,
+                       [&] (const int* k, T& sample, T& step) { Lanes<T>::loadRows (curve.entries, k, sample, step); });
 }
 
 //==============================================================================
@@ -282,26 +290,6 @@ void runValveStages (ValveState<T>& v, const ValveSetup<double>& setup, const St
         if (const int i = t - 4; i >= 0 && i < numSubSamples)
             io.store (i, runStage4 (v, k, lc[rows[i / OS]], coupled[i]));
     }
-}
-
-/** The valve stages of every processed channel over a run of sub-samples (subIn[c][t] in,
-    subOut[c][t] out), each base sample with its own row of controls (controls[rows[n]]); the
-    sample-by-sample path runs them one base sample at a time. */
-template <int OS, int MaxSubSamples>
-void runValveStagesOfChannels (Lumora20CDsp& e, int numChannels, const StageControls<double>* controls, const int* rows,
-                               int numSubSamples, const double (&subIn)[Lumora20CDsp::maxChannels][MaxSubSamples],
-                               double (&subOut)[Lumora20CDsp::maxChannels][MaxSubSamples]) noexcept
-{
-    const ValveSetup<double> setup = readValveSetup (e);
-    forChannelLanes (numChannels,
-                     [&] (auto lanes, int c)
-                     {
-                         using T = decltype (lanes);
-                         const SubSampleLanes<T> io{ subIn[c], subOut[c], MaxSubSamples };
-                         ValveState<T> v = loadValveState<T> (e, c);
-                         runValveStages<OS, MaxSubSamples> (v, setup, controls, rows, numSubSamples, io);
-                         storeValveState (e, c, v);
-                     });
 }
 
 } // namespace QMA::engine

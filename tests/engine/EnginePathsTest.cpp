@@ -1,7 +1,7 @@
-// The pipelined path against the sample-by-sample path, each called directly: over every
-// oversampling factor, 1 to 8 channels, both sample formats, random block sizes and random
-// control moves, tube and bias switches included, both must give the same bits, sample for
-// sample, in the meter and in every state they leave behind.
+// The pipelined path against the sample-by-sample path, each called directly: with each kernel
+// set this processor has, over every oversampling factor, 1 to 8 channels, both sample formats,
+// random block sizes and random control moves, tube and bias switches included, both must give
+// the same bits, sample for sample, in the meter and in every state they leave behind.
 
 #include "tests/engine/EngineTestSupport.h"
 
@@ -123,15 +123,34 @@ namespace
             }
     }
 
-    template <typename Sample> void runCase (double rate, int channels, std::uint64_t seed)
+    using Kernels = Lumora20CDsp::Kernels;
+
+    /** The kernel sets this build and processor have: the two-lane set always, the wide one where
+        the processor has AVX2. */
+    std::vector<Kernels> availableKernels()
+    {
+        std::vector<Kernels> sets;
+        for (Kernels k : { Kernels::twoLane, Kernels::wide })
+            if (Lumora20CDsp().useKernels (k))
+                sets.push_back (k);
+        return sets;
+    }
+
+    const char* nameOf (Kernels k)
+    {
+        return k == Kernels::wide ? "wide kernels" : "two-lane kernels";
+    }
+
+    template <typename Sample> void runCase (Kernels kernels, double rate, int channels, std::uint64_t seed)
     {
         std::ostringstream what;
-        what << rate << " Hz, " << channels << " ch, " << (sizeof (Sample) == 8 ? "double" : "float") << ", seed "
-             << seed;
+        what << nameOf (kernels) << ", " << rate << " Hz, " << channels << " ch, "
+             << (sizeof (Sample) == 8 ? "double" : "float") << ", seed " << seed;
         SCOPED_TRACE (what.str());
 
         std::mt19937_64 random (seed);
         Lumora20CDsp reference, pipelined;
+        ASSERT_TRUE (pipelined.useKernels (kernels));
         reference.prepare (rate, 512, channels, channels);
         pipelined.prepare (rate, 512, channels, channels);
 
@@ -189,13 +208,16 @@ namespace
 
     TEST (EnginePaths, PipelinedPathGivesTheBitsOfTheSampleBySamplePath)
     {
-        std::uint64_t seed = 1;
-        for (double rate : { 48000.0, 88200.0, 192000.0 }) // 4, 2 and 1 times oversampled
-            for (int channels = 1; channels <= Lumora20CDsp::maxChannels; ++channels)
-            {
-                runCase<double> (rate, channels, seed++);
-                runCase<float> (rate, channels, seed++);
-            }
+        for (Kernels kernels : availableKernels())
+        {
+            std::uint64_t seed = 1;
+            for (double rate : { 48000.0, 88200.0, 192000.0 }) // 4, 2 and 1 times oversampled
+                for (int channels = 1; channels <= Lumora20CDsp::maxChannels; ++channels)
+                {
+                    runCase<double> (kernels, rate, channels, seed++);
+                    runCase<float> (kernels, rate, channels, seed++);
+                }
+        }
     }
 
     /** Runs `length` samples of a fixed input through one path, in blocks that place base sample
@@ -247,24 +269,28 @@ namespace
                 --takeOver; // the base sample that cleared the flag
 
                 const long length = takeOver + 600;
-                for (int blockLength : { 1, 5, 40, 100 })
-                    for (int offset : { 0, 1, 15, 16, 17, 31, 32, 99 })
-                    {
-                        if (offset >= blockLength)
-                            continue;
-                        SCOPED_TRACE (::testing::Message() << rate << " Hz, " << channels << " ch, take-over at "
-                                                           << offset << " of a block of " << blockLength);
-                        Lumora20CDsp reference, pipelined;
-                        reference.prepare (rate, 512, channels, channels);
-                        pipelined.prepare (rate, 512, channels, channels);
-                        const auto expected = runPlacing<float> (reference, Lumora20CDsp::Path::sampleBySample,
-                                                                 channels, length, takeOver, offset, blockLength);
-                        const auto actual = runPlacing<float> (pipelined, Lumora20CDsp::Path::pipelined, channels,
-                                                               length, takeOver, offset, blockLength);
-                        ASSERT_FALSE (pipelined.switchPending[0]);
-                        ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float)));
-                        ASSERT_TRUE (stateOf (reference) == stateOf (pipelined));
-                    }
+                for (Kernels kernels : availableKernels())
+                    for (int blockLength : { 1, 5, 40, 100 })
+                        for (int offset : { 0, 1, 15, 16, 17, 31, 32, 99 })
+                        {
+                            if (offset >= blockLength)
+                                continue;
+                            SCOPED_TRACE (::testing::Message()
+                                          << nameOf (kernels) << ", " << rate << " Hz, " << channels
+                                          << " ch, take-over at " << offset << " of a block of " << blockLength);
+                            Lumora20CDsp reference, pipelined;
+                            ASSERT_TRUE (pipelined.useKernels (kernels));
+                            reference.prepare (rate, 512, channels, channels);
+                            pipelined.prepare (rate, 512, channels, channels);
+                            const auto expected = runPlacing<float> (reference, Lumora20CDsp::Path::sampleBySample,
+                                                                     channels, length, takeOver, offset, blockLength);
+                            const auto actual = runPlacing<float> (pipelined, Lumora20CDsp::Path::pipelined, channels,
+                                                                   length, takeOver, offset, blockLength);
+                            ASSERT_FALSE (pipelined.switchPending[0]);
+                            ASSERT_EQ (0,
+                                       std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float)));
+                            ASSERT_TRUE (stateOf (reference) == stateOf (pipelined));
+                        }
             }
     }
 

@@ -1,0 +1,220 @@
+#pragma once
+
+// The valve stages of a lone channel on the pipelined path, independent stages sharing operations:
+// in each step of the pipeline the curve lookups of stages 1 and 2 run side by side, so do those
+// of stages 3 and 4 with their cathode feedback and coupling high-passes, and the Line and Mic
+// networks; the tone stack keeps the channel's own lane. Each lane takes exactly the operations
+// of its stage's scalar code (ValveStages.h), so the results are those of the stages in order.
+
+#include "dsp/PackedLanes.h"
+#include "dsp/ValveStages.h"
+
+#include <type_traits>
+
+namespace QMA::engine
+{
+
+/** The valve-stage states of ValveState, the pairs that run side by side packed together. */
+template <typename T> struct PackedValveState
+{
+    using D = typename Packed<T>::Type;
+
+    T bias1;
+    D bias34;     // stages 3 | 4
+    D network[2]; // Line | Mic
+    T hp1, bass[2], mid[2], treble[2], hp2;
+    D hp34; // coupling high-passes 3 | 4
+};
+
+template <typename T> PackedValveState<T> packValveState (const ValveState<T>& v) noexcept
+{
+    using P = Packed<T>;
+    PackedValveState<T> p;
+    p.bias1 = v.bias1;
+    p.bias34 = P::combine (v.bias3, v.bias4);
+    p.hp1 = v.hp1;
+    p.hp2 = v.hp2;
+    p.hp34 = P::combine (v.hp3, v.hp4);
+    for (int i = 0; i < 2; ++i)
+    {
+        p.network[i] = P::combine (v.line[i], v.mic[i]);
+        p.bass[i] = v.bass[i];
+        p.mid[i] = v.mid[i];
+        p.treble[i] = v.treble[i];
+    }
+    return p;
+}
+
+template <typename T> void unpackValveState (const PackedValveState<T>& p, ValveState<T>& v) noexcept
+{
+    using P = Packed<T>;
+    v.bias1 = p.bias1;
+    v.bias3 = P::low (p.bias34);
+    v.bias4 = P::high (p.bias34);
+    v.hp1 = p.hp1;
+    v.hp2 = p.hp2;
+    v.hp3 = P::low (p.hp34);
+    v.hp4 = P::high (p.hp34);
+    for (int i = 0; i < 2; ++i)
+    {
+        v.line[i] = P::low (p.network[i]);
+        v.mic[i] = P::high (p.network[i]);
+        v.bass[i] = p.bass[i];
+        v.mid[i] = p.mid[i];
+        v.treble[i] = p.treble[i];
+    }
+}
+
+/** lookUp() on every lane of a packed pair: the low half on curve `lo`, the high half on `hi`. */
+template <typename T, typename D = typename Packed<T>::Type>
+inline D lookUpPacked (const SlopedCurve& lo, const SlopedCurve& hi, D scale, D x) noexcept
+{
+    return lookUpRows (scale, x,
+                       [&] (const int* k, D& sample, D& step)
+                       { Packed<T>::loadRows (lo.entries, hi.entries, k, sample, step); });
+}
+
+/** runValveStages() with the pairs of stages side by side (see the top of this file). */
+template <int OS, int MaxSubSamples, typename T>
+void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup, const StageControls<double>* controls,
+                           const int* rows, int numSubSamples, const SubSampleLanes<T>& io) noexcept
+{
+    using P = Packed<T>;
+    using D = typename P::Type;
+
+    T x[MaxSubSamples], y1[MaxSubSamples], networked[MaxSubSamples], toned[MaxSubSamples], coupled[MaxSubSamples];
+    const ValveSetup<T> k = inLanes<T> (setup);
+    const auto pair = [] (double lo, double hi) { return P::combine (Lanes<T>::splat (lo), Lanes<T>::splat (hi)); };
+    const D scale12 = pair (setup.scale1, setup.scale2);
+    const D scale34 = pair (setup.scale3, setup.scale4);
+    const D zero12 = pair (0.0, setup.t2Zero); // stage 2 is measured from its value at input 0
+    const D gain = Lanes<D>::splat (setup.tubeG);
+    const D supply34 = pair (setup.supply3, setup.supply4);
+    const D ratio34 = pair (setup.bias3Ratio, setup.bias4Ratio);
+    const D into34 = pair (1.0, stage4OutputScale);
+    const FirstOrder<D> hp34{ pair (setup.hp3.b0, setup.hp4.b0), pair (setup.hp3.b1, setup.hp4.b1),
+                              pair (setup.hp3.a1, setup.hp4.a1) };
+    const D networkFeed = pair (-plus6dB, plus6dB);
+
+    StageControls<T> lc[MaxSubSamples / OS];
+    NetworkCoefficients<D> nc[MaxSubSamples / OS];
+    for (int n = 0; n <= rows[numSubSamples / OS - 1]; ++n)
+    {
+        lc[n] = inLanes<T> (controls[n]);
+        const NetworkCoefficients<double>& c = controls[n].network;
+        const auto splat = Lanes<D>::splat;
+        nc[n] = { splat (c.g), splat (c.twoR), splat (c.d), splat (c.hpMix), splat (c.bpMix), splat (c.lpMix) };
+    }
+    for (int t = 0; t < numSubSamples; ++t)
+        x[t] = io.load (t);
+
+    PackedValveState<T> s = packValveState (state);
+
+    // One step of the pipeline at time t: stage 1 on sub-sample t, the networks on t - 1, stage 2
+    // and the tone stack on t - 2, stage 3 on t - 3 and stage 4 on t - 4. Guarded, the parts whose
+    // sub-sample lies outside the run are left out (the first and last four steps); OneRow, every
+    // sub-sample takes the first row of controls.
+    const auto step = [&] (auto guarded, auto oneRow, int t) LUMORA_ALWAYS_INLINE
+    {
+        constexpr bool checked = decltype (guarded)::value;
+        const auto row = [&] (int i) { return decltype (oneRow)::value ? 0 : rows[i / OS]; };
+        const auto inRun = [&] (int i) { return !checked || (i >= 0 && i < numSubSamples); };
+        const auto at = [&] (const T* values, int i) { return inRun (i) ? values[i] : T{}; };
+
+        const D in12 = P::combine (at (x, t) - s.bias1, at (networked, t - 2));
+        const D l12 = (lookUpPacked<T> (*k.t1, *k.t2, scale12, in12) - zero12) * gain;
+        const D in34 = P::combine (at (toned, t - 3), at (coupled, t - 4)) - s.bias34;
+        const D y34 = lookUpPacked<T> (*k.t3, *k.t4, scale34, in34) * gain;
+
+        if (inRun (t))
+        {
+            const T y = P::low (l12);
+            y1[t] = y;
+            s.bias1 = ((k.supply1 - y) * k.bias1Ratio - s.bias1) * k.bias1Coefficient + s.bias1;
+        }
+
+        // Stage 3's feedback is instant, stage 4's smoothed; then the coupling high-passes.
+        const D u = (supply34 - y34) * ratio34;
+        const T oldBias4 = P::high (s.bias34);
+        const T bias4 = (P::high (u) - oldBias4) * k.bias4Coefficient + oldBias4;
+        const D into = y34 * into34;
+        const D coupledOut = hp34.b0 * into + s.hp34;
+        const D hpState = hp34.b1 * into - hp34.a1 * coupledOut;
+        const bool in3 = inRun (t - 3), in4 = inRun (t - 4);
+        if (in3 && in4)
+        {
+            s.bias34 = P::combine (P::low (u), bias4);
+            s.hp34 = hpState;
+        }
+        else
+        {
+            s.bias34 = P::combine (in3 ? P::low (u) : P::low (s.bias34), in4 ? bias4 : oldBias4);
+            s.hp34 = P::combine (P::low (in3 ? hpState : s.hp34), P::high (in4 ? hpState : s.hp34));
+        }
+        if (in3)
+            coupled[t - 3] = P::low (coupledOut);
+        if (in4)
+            io.store (t - 4, P::high (coupledOut) * lc[row (t - 4)].level);
+
+        if (const int i = t - 1; inRun (i))
+        {
+            const D in = P::combine (x[i], y1[i] * micNetworkFeed) * networkFeed;
+            const D out = runNetwork (s.network, in, nc[row (i)]);
+            networked[i] = P::high (out) + (P::low (out) - P::high (out)) * lc[row (i)].lineBlend;
+        }
+
+        if (const int i = t - 2; inRun (i))
+        {
+            const StageControls<T>& sc = lc[row (i)];
+            T z = P::high (l12) * minus8dB;
+            z = runFirstOrder (k.hp1, s.hp1, z);
+            z = runSection (sc.bass, s.bass, z);
+            z = runSection (sc.mid, s.mid, z);
+            z = runSection (sc.treble, s.treble, z);
+            z = z * sc.interstage;
+            toned[i] = runFirstOrder (k.hp2, s.hp2, z);
+        }
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    int t = 0;
+    for (; t < 4 && t < numSubSamples; ++t)
+        step (Yes{}, No{}, t);
+    if (rows[numSubSamples / OS - 1] == 0)
+        for (; t < numSubSamples; ++t)
+            step (No{}, Yes{}, t);
+    else
+        for (; t < numSubSamples; ++t)
+            step (No{}, No{}, t);
+    for (; t < numSubSamples + 4; ++t)
+        step (Yes{}, No{}, t);
+
+    unpackValveState (s, state);
+}
+
+/** The valve stages of every processed channel over a run of sub-samples (subIn[c][t] in,
+    subOut[c][t] out), each base sample with its own row of controls (controls[rows[n]]); the
+    sample-by-sample path runs them one base sample at a time. PackStages, the pipelined path's
+    choice, a lone channel runs its pairs of stages side by side (channel pairs fill their lanes
+    already). */
+template <int OS, int MaxSubSamples, bool PackStages = false>
+void runValveStagesOfChannels (Lumora20CDsp& e, int numChannels, const StageControls<double>* controls, const int* rows,
+                               int numSubSamples, const double (&subIn)[Lumora20CDsp::maxChannels][MaxSubSamples],
+                               double (&subOut)[Lumora20CDsp::maxChannels][MaxSubSamples]) noexcept
+{
+    const ValveSetup<double> setup = readValveSetup (e);
+    forChannelLanes (numChannels,
+                     [&] (auto lanes, int c)
+                     {
+                         using T = decltype (lanes);
+                         const SubSampleLanes<T> io{ subIn[c], subOut[c], MaxSubSamples };
+                         ValveState<T> v = loadValveState<T> (e, c);
+                         if constexpr (PackStages && std::is_same_v<T, double>)
+                             runPackedValveStages<OS, MaxSubSamples> (v, setup, controls, rows, numSubSamples, io);
+                         else
+                             runValveStages<OS, MaxSubSamples> (v, setup, controls, rows, numSubSamples, io);
+                         storeValveState (e, c, v);
+                     });
+}
+
+} // namespace QMA::engine
