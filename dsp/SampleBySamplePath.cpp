@@ -88,6 +88,7 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
 
         // 5. Meter.
         stepMeter (peak);
+        tookOverThisSample = false;
     }
 }
 

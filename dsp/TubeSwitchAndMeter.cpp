@@ -46,11 +46,17 @@ void Lumora20CDsp::stepTubeSwitch (int channel) noexcept
 
     if (static_cast<double> (switchCountdown[c]) <= 0.1 * sampleRate && switchPending[c])
     {
-        target[Smoothed::tubeGain] = std::pow (10.0, tubeGainDb[tube] / 20.0);
-        applyTreble (treble);
-        activeBias = pendingBias;
-        activeTubeSlot = pendingTubeSlot;
-        transformerOutputGain = std::pow (10.0, outputTransformerGainDb[activeTubeSlot / 2] * 0.05);
+        // Each channel that takes over in the same base sample would write the same gains, curves
+        // and treble design again: the first one's stand.
+        if (!tookOverThisSample)
+        {
+            target[Smoothed::tubeGain] = std::pow (10.0, tubeGainDb[tube] / 20.0);
+            applyTreble (treble);
+            activeBias = pendingBias;
+            activeTubeSlot = pendingTubeSlot;
+            transformerOutputGain = std::pow (10.0, outputTransformerGainDb[activeTubeSlot / 2] * 0.05);
+            tookOverThisSample = true;
+        }
         loadOperatingPoint (c);
         target[Smoothed::outputFade] = 1.0;
         switchPending[c] = false;
