@@ -214,13 +214,13 @@ private:
     // target, its current value or the coefficient is written. Writes between blocks are found by
     // comparing with the values the last block left (tests and the controls write them directly).
     std::uint64_t smoothingMoving = ~std::uint64_t{ 0 };
-
-    // Set by a take-over for the rest of its base sample (the sample-by-sample path clears it).
-    bool tookOverThisSample = false;
     std::uint64_t leftNumSmoothed = 0;
     double leftCoefficient = 0.0;
     double leftCurrent[Smoothed::count]{};
     double leftTarget[Smoothed::count]{};
+
+    // Set by a take-over for the rest of its base sample (the sample-by-sample path clears it).
+    bool tookOverThisSample = false;
 
     static constexpr int pipelinedSubSamples = 128; // sub-samples per run of the pipelined path
 

@@ -1,6 +1,6 @@
-// The engine's block entry points: process(), the seam that runs either path, processBypassed(), and the smoothing that
-// every base sample starts with. Each entry point flushes subnormal numbers for its own duration, whatever its caller's
-// mode.
+// The engine's block entry points: process(), the seam that runs either path, processBypassed(),
+// and the smoothing that every base sample starts with. Each entry point flushes subnormal numbers
+// for its own duration, whatever its caller's mode.
 
 #include "dsp/Lumora20CDsp.h"
 

@@ -1,9 +1,10 @@
 // The pipelined path: the same model, stage by stage over a run of base samples. Nothing that the
 // output stage does reaches the valve stages but a tube switch's take-over (otherwise the switch
 // step only counts down), so the stages of a run up to such a base sample go through one
-// pipeline, the FIR sums of several base samples run side by side and channel pairs share the
-// lanes of one register; the take-over's base sample itself goes through the sample-by-sample
-// path. Every value is the one the sample-by-sample order gives.
+// pipeline: the FIR sums of consecutive sub-samples or base samples share the lanes of a register
+// (four wide in the kernels built for AVX2), channel pairs share them in the stages, a lone
+// channel its independent stages; the take-over's base sample itself goes through the
+// sample-by-sample path. Every value is the one the sample-by-sample order gives.
 
 #include "dsp/DoubleQuad.h"
 #include "dsp/InputStage.h"
