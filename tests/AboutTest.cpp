@@ -1,4 +1,4 @@
-#include "tests/EditorTestSupport.h"
+#include "tests/support/EditorFixture.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "compat/JuceCompat.h"
 #include "editor/About.h"
 
-using namespace LumoraEditorTests;
+using namespace LumoraTests;
 
 namespace
 {

@@ -9,20 +9,20 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "EditorTestSupport.h"
-#include "MenuTestSupport.h"
 #include "ProductResources.h"
 #include "editor/controls/ImageButton.h"
 #include "editor/controls/ImageMeter.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/Toggle.h"
 #include "editor/controls/TransparentButton.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/SystemStandIns.h"
 
 namespace
 {
 
-using LumoraEditorTests::leftButton;
-using LumoraEditorTests::rightButton;
+using LumoraTests::leftButton;
+using LumoraTests::rightButton;
 
 /** numFrames frames of frameWidth x frameHeight stacked vertically, frame i filled with red = i. */
 juce::Image colourStrip (int frameWidth, int frameHeight, int numFrames)
@@ -176,7 +176,7 @@ TEST (Knob, RightButtonHooksRunBeforeTheSlidersOwnPressAndRelease)
     knob.onRightMouseUp = [&] { events.push_back ("right up"); };
 
     // Up by 50 px and on past the knob's edge: the release still reaches the knob.
-    LumoraEditorTests::dragBy (knob, 0.0f, -90.0f, rightButton);
+    LumoraTests::dragBy (knob, 0.0f, -90.0f, rightButton);
     EXPECT_EQ (events, (std::vector<juce::String>{ "right down", "drag start", "right up", "drag end" }));
     const double afterRightDrag = knob.getValue();
     EXPECT_NEAR (afterRightDrag, 0.5 + 90.0 / 250.0, 1e-9);
@@ -184,7 +184,7 @@ TEST (Knob, RightButtonHooksRunBeforeTheSlidersOwnPressAndRelease)
     // The left button turns the knob the same way and never calls the hooks.
     events.clear();
     knob.setValue (0.5, juce::dontSendNotification);
-    LumoraEditorTests::dragBy (knob, 0.0f, -90.0f, leftButton);
+    LumoraTests::dragBy (knob, 0.0f, -90.0f, leftButton);
     EXPECT_EQ (events, (std::vector<juce::String>{ "drag start", "drag end" }));
     EXPECT_DOUBLE_EQ (knob.getValue(), afterRightDrag);
 
@@ -193,7 +193,7 @@ TEST (Knob, RightButtonHooksRunBeforeTheSlidersOwnPressAndRelease)
     knob.onRightMouseDown = nullptr;
     knob.onRightMouseUp = nullptr;
     knob.setValue (0.5, juce::dontSendNotification);
-    LumoraEditorTests::dragBy (knob, 0.0f, -90.0f, rightButton);
+    LumoraTests::dragBy (knob, 0.0f, -90.0f, rightButton);
     EXPECT_EQ (events, (std::vector<juce::String>{ "drag start", "drag end" }));
     EXPECT_DOUBLE_EQ (knob.getValue(), afterRightDrag);
 }
@@ -285,7 +285,7 @@ TEST (Toggle, DoubleClickCallsItsHook)
 {
     QMA::Toggle toggle (colourStrip (88, 88, 2), { 120, 215, 44, 44 });
     const auto centre = toggle.getLocalBounds().getCentre().toFloat();
-    const auto event = LumoraEditorTests::mouseEvent (toggle, centre, leftButton, centre, 2);
+    const auto event = LumoraTests::mouseEvent (toggle, centre, leftButton, centre, 2);
     toggle.mouseDoubleClick (event); // no hook set: nothing to call
 
     int calls = 0;
@@ -338,7 +338,7 @@ TEST (TransparentButton, DrawsNothingYetItsClickRuns)
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
     button.triggerClick();
-    LumoraMenuTests::pumpMessages (50);
+    LumoraTests::pumpMessages (50);
     EXPECT_EQ (clicks, 1);
 }
 

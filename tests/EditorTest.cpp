@@ -1,4 +1,5 @@
-#include "tests/EditorTestSupport.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/GestureCounter.h"
 
 #include <cstring>
 
@@ -7,7 +8,7 @@
 #include "editor/controls/Knob.h"
 #include "editor/controls/Toggle.h"
 
-using namespace LumoraEditorTests;
+using namespace LumoraTests;
 
 namespace
 {

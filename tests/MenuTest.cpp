@@ -1,11 +1,10 @@
-#include "tests/EditorTestSupport.h"
-#include "tests/MenuTestSupport.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/SystemStandIns.h"
 
 #include "editor/controls/Knob.h"
 #include "editor/controls/Toggle.h"
 
-using namespace LumoraEditorTests;
-using namespace LumoraMenuTests;
+using namespace LumoraTests;
 
 namespace
 {
@@ -215,7 +214,7 @@ TEST_F (SettingsMenu, GuiSizeIsProcessWideWhileKnobModeStaysWithItsEditor)
         EXPECT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), scale) << itemId;
     }
 
-    auto otherProcessor = makeProcessor();
+    auto otherProcessor = fromFactory();
     std::unique_ptr<juce::AudioProcessorEditor> other (otherProcessor->createEditorIfNeeded());
     auto& otherEditor = dynamic_cast<QMA::BaseEditor&> (*other);
 

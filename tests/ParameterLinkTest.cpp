@@ -9,7 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/ProcessorFixture.h"
+#include "tests/support/GestureCounter.h"
+#include "tests/support/ProcessorFactory.h"
 
 #if defined(__SANITIZE_THREAD__)
 // The link takes the other parameter's listener locks while JUCE holds the changed one's, in
@@ -28,7 +29,7 @@ namespace
 struct LinkFixture
 {
     LinkFixture()
-        : processor (ProcessorFixture::fromFactory())
+        : processor (LumoraTests::fromFactory())
         , link (*processor->parameterLink)
         , input (*processor->valueTreeState.getParameter ("Input"))
         , output (*processor->valueTreeState.getParameter ("Output  "))
@@ -55,12 +56,6 @@ struct LinkFixture
     juce::RangedAudioParameter& output;
 };
 
-struct EventLog : juce::AudioProcessorParameter::Listener
-{
-    void parameterValueChanged (int, float v) override { events.add ("value " + juce::String (v, 3)); }
-    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
-    juce::StringArray events;
-};
 } // namespace
 
 TEST (ParameterLink, SetUpBetweenInputAndOutput)
@@ -86,14 +81,14 @@ TEST (ParameterLink, OffMovesOnlyTheChangedParameter)
 TEST (ParameterLink, OnMovesTheOtherTheOppositeWayInOneGesture)
 {
     LinkFixture f;
-    EventLog outputLog;
-    f.output.addListener (&outputLog);
-    f.link.enabled = true;
+    {
+        LumoraTests::GestureCounter outputLog (f.output);
+        f.link.enabled = true;
 
-    f.move (f.input, 0.6f);
-    EXPECT_NEAR (f.output.getValue(), 0.4f, 1e-6f);
-    EXPECT_EQ (outputLog.events.joinIntoString (","), "begin,value 0.400,end");
-    f.output.removeListener (&outputLog);
+        f.move (f.input, 0.6f);
+        EXPECT_NEAR (f.output.getValue(), 0.4f, 1e-6f);
+        EXPECT_EQ (outputLog.events.joinIntoString (","), "begin,value 0.400,end");
+    }
 
     f.move (f.output, 0.3f);
     EXPECT_NEAR (f.input.getValue(), 0.7f, 1e-6f);

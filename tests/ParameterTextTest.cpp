@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/ParameterText.h"
-#include "tests/ProcessorFixture.h"
+#include "tests/support/ProcessorFactory.h"
 
 namespace
 {
@@ -72,7 +72,7 @@ TEST (ParameterText, ValueFromText)
 
 TEST (ParameterText, ParametersUseTheTextFunctions)
 {
-    auto processor = ProcessorFixture::fromFactory();
+    auto processor = LumoraTests::fromFactory();
     auto& mix = *processor->valueTreeState.getParameter ("Mix");
     auto& bass = *processor->valueTreeState.getParameter ("Bass");
     auto& output = *processor->valueTreeState.getParameter ("Output  ");

@@ -1,8 +1,8 @@
-#include "tests/EditorTestSupport.h"
+#include "tests/support/EditorFixture.h"
 
 #include "editor/PluginInfoText.h"
 
-using namespace LumoraEditorTests;
+using namespace LumoraTests;
 
 namespace
 {
@@ -82,7 +82,7 @@ TEST (PluginInfoText, ShowsMissingAndOddValuesAsJuceAndTheHostGiveThem)
 
 TEST (PluginInfoText, GathersTheProductConstantsJuceFactsAndLastPreparation)
 {
-    auto processor = makeProcessor();
+    auto processor = fromFactory();
     ASSERT_NE (processor, nullptr);
 
     auto facts = QMA::PluginInfoText::gather (*processor);

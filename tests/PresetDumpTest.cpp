@@ -1,5 +1,5 @@
-#include "tests/EditorTestSupport.h"
-#include "tests/MenuTestSupport.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/SystemStandIns.h"
 
 #include <limits>
 
@@ -7,8 +7,7 @@
 #include "editor/controls/Knob.h"
 #include "editor/controls/Toggle.h"
 
-using namespace LumoraEditorTests;
-using namespace LumoraMenuTests;
+using namespace LumoraTests;
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "tests/EditorTestSupport.h"
+#include "tests/support/EditorFixture.h"
 
 #include "editor/PresetManager.h"
 
-using namespace LumoraEditorTests;
+using namespace LumoraTests;
 
 namespace
 {
@@ -14,7 +14,7 @@ protected:
         return *processor->valueTreeState.getParameter (id);
     }
 
-    std::unique_ptr<QMA::Lumora20CProcessor> processor = makeProcessor();
+    std::unique_ptr<QMA::Lumora20CProcessor> processor = fromFactory();
 };
 } // namespace
 

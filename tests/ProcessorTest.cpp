@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "dsp/Lumora20CDsp.h"
-#include "tests/ProcessorFixture.h"
+#include "tests/support/GestureCounter.h"
+#include "tests/support/ProcessorFactory.h"
+#include "tests/support/RecordingProcessor.h"
 
-using namespace ProcessorFixture;
+using namespace LumoraTests;
 
 namespace
 {
@@ -297,21 +299,12 @@ TEST (Processor, BypassBeforeThePreparationUsesTheDefaultPath)
 
 TEST (Processor, SetParameterValueIsOneGesture)
 {
-    struct GestureLog : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float v) override { events.add ("value " + juce::String (v)); }
-        void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
-        juce::StringArray events;
-    } log;
-
     auto processor = fromFactory();
-    auto& bass = *processor->valueTreeState.getParameter ("Bass");
-    bass.addListener (&log);
+    GestureCounter log (*processor->valueTreeState.getParameter ("Bass"));
     processor->setParameterValue (6, 0.25f);
     processor->setParameterValue (40, 0.75f); // no parameter there
-    bass.removeListener (&log);
 
-    EXPECT_EQ (log.events.joinIntoString (","), "begin,value 0.25,end");
+    EXPECT_EQ (log.events.joinIntoString (","), "begin,value 0.250,end");
     EXPECT_EQ (processor->rawParameterValues[6]->load(), 0.25f);
 }
 

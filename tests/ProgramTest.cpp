@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/ProcessorFixture.h"
+#include "tests/support/GestureCounter.h"
+#include "tests/support/ProcessorFactory.h"
+#include "tests/support/RecordingProcessor.h"
 
-using namespace ProcessorFixture;
+using namespace LumoraTests;
 
 namespace
 {
@@ -29,13 +31,6 @@ const ProgramRow programRows[] = {
     { "Buss Revival", { 1, 1, 1, 0.5f, 1, 1, 0.68416f, 0.34543f, 0.66582f, 0.830918f, 0.164824f } },
 };
 
-/** Counts gestures on every parameter. */
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool) override { ++gestures; }
-    int gestures = 0;
-};
 } // namespace
 
 TEST (Program, TableAndApplication)
@@ -44,9 +39,7 @@ TEST (Program, TableAndApplication)
     ASSERT_EQ (r.processor->getNumPrograms(), 13);
     r.processOneBlock(); // clears the flag that drops the first program change
 
-    GestureCounter counter;
-    for (auto* parameter : r.processor->getParameters())
-        parameter->addListener (&counter);
+    GestureCounter counter (r.processor->getParameters());
 
     for (int slot = 0; slot < 32; ++slot)
     {
@@ -76,10 +69,7 @@ TEST (Program, TableAndApplication)
         }
     }
 
-    EXPECT_EQ (counter.gestures, 0);
-
-    for (auto* parameter : r.processor->getParameters())
-        parameter->removeListener (&counter);
+    EXPECT_EQ (counter.begins + counter.ends, 0);
 }
 
 TEST (Program, SmoothOrganReachesTheDspAsPlainValues)

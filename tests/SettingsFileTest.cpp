@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/EditorTestSupport.h"
-#include "tests/MenuTestSupport.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/SystemStandIns.h"
 
 #include "editor/SettingsFile.h"
 #include "editor/controls/Knob.h"
 
-using namespace LumoraEditorTests;
-using namespace LumoraMenuTests;
+using namespace LumoraTests;
 
 namespace
 {
@@ -21,7 +20,7 @@ const juce::String defaultFile ("{\r\n  \"knob_mode\": \"linear\",\r\n  \"knob_s
 class SettingsFileTest : public EditorFixture
 {
 protected:
-    void SetUp() override { processor = makeProcessor(); }
+    void SetUp() override { processor = fromFactory(); }
 
     void TearDown() override
     {

@@ -1,5 +1,3 @@
-#include "StandInTestSupport.h"
-
 #include "standin/StandInDescription.h"
 #include "standin/StandInWrapper.h"
 #include "standin/StemFormat.h"
@@ -8,10 +6,13 @@
 
 #include <random>
 
+#include "tests/support/GestureCounter.h"
+#include "tests/support/RecordingGainProcessor.h"
+
+using LumoraTests::RecordingGainProcessor;
 using QMA::StandInDescription;
 using QMA::StandInWrapper;
 using QMA::StemFormat;
-using QMA::test::RecordingProcessor;
 
 namespace
 {
@@ -98,7 +99,7 @@ TEST (StandInDescription, ComponentsFollowTheLayoutCheckAndTheChannelSetList)
 {
     // The product's layout rule on a small processor: the components do not depend on the
     // factory, and the IDs come from JUCE's channel-set positions, not the host's format order.
-    RecordingProcessor processor;
+    RecordingGainProcessor processor;
     const auto d = StandInDescription::createFor (processor);
     expectProductComponents (d);
 
@@ -114,7 +115,7 @@ TEST (StandInDescription, AcceptingProcessorGetsOneComponentPerHostFormatPair)
 {
     // A processor that takes every layout: one component per pair of the 13 formats a host
     // without format information offers, input outer, output inner.
-    struct AcceptsEverything : RecordingProcessor
+    struct AcceptsEverything : RecordingGainProcessor
     {
         bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
     } processor;
@@ -131,7 +132,7 @@ TEST (StandInDescription, AcceptingProcessorGetsOneComponentPerHostFormatPair)
 
 TEST (StandInWrapper, InitialisationPreparesOnceWithAtLeast1024AndReportsLatency)
 {
-    auto owned = std::make_unique<RecordingProcessor>();
+    auto owned = std::make_unique<RecordingGainProcessor>();
     auto& p = *owned;
     StandInWrapper wrapper (std::move (owned));
 
@@ -161,7 +162,7 @@ TEST (StandInWrapper, InitialisationPreparesOnceWithAtLeast1024AndReportsLatency
 
 TEST (StandInWrapper, RandomBlocksReprepareExactlyWhenTheyOutgrowTheMaximum)
 {
-    auto owned = std::make_unique<RecordingProcessor>();
+    auto owned = std::make_unique<RecordingGainProcessor>();
     auto& p = *owned;
     StandInWrapper wrapper (std::move (owned));
     ASSERT_TRUE (wrapper.initialise (44100.0, StemFormat::stereo, StemFormat::stereo));
@@ -206,7 +207,7 @@ TEST (StandInWrapper, RandomBlocksReprepareExactlyWhenTheyOutgrowTheMaximum)
 
 TEST (StandInWrapper, BypassDoublePrecisionAndInPlaceBuffers)
 {
-    auto owned = std::make_unique<RecordingProcessor>();
+    auto owned = std::make_unique<RecordingGainProcessor>();
     auto& p = *owned;
     StandInWrapper wrapper (std::move (owned));
     ASSERT_TRUE (wrapper.initialise (96000.0, StemFormat::mono, StemFormat::mono, 1024, true));
@@ -241,27 +242,21 @@ TEST (StandInWrapper, BypassDoublePrecisionAndInPlaceBuffers)
 
 TEST (StandInWrapper, AutomationUsesGesturesAndRefusesWhatIsNotAValue)
 {
-    auto owned = std::make_unique<RecordingProcessor>();
+    auto owned = std::make_unique<RecordingGainProcessor>();
     auto& p = *owned;
     StandInWrapper wrapper (std::move (owned));
 
-    struct Counter : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool starting) override { starting ? ++begins : ++ends; }
-        int changes = 0, begins = 0, ends = 0;
-    } counter;
-    p.gain->addListener (&counter);
+    LumoraTests::GestureCounter counter (*p.gain);
 
     EXPECT_TRUE (wrapper.setParameterNormalised (0, 0.25));
     EXPECT_EQ (p.normalisedGain().getValue(), 0.25f);
     EXPECT_EQ (wrapper.getHostValue (0), 0.25f);
-    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (counter.valueChanges, 1);
     EXPECT_EQ (counter.begins, 1);
     EXPECT_EQ (counter.ends, 1);
 
     EXPECT_TRUE (wrapper.setParameterNormalised (0, 0.25)); // unchanged: not passed on
-    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (counter.valueChanges, 1);
 
     EXPECT_TRUE (wrapper.setParameterNormalised (0, 7.0)); // clamped
     EXPECT_EQ (p.normalisedGain().getValue(), 1.0f);
@@ -275,12 +270,11 @@ TEST (StandInWrapper, AutomationUsesGesturesAndRefusesWhatIsNotAValue)
 
     EXPECT_EQ (wrapper.findParameterIndex ("Gain"), 0);
     EXPECT_EQ (wrapper.findParameterIndex ("Gain "), -1);
-    p.gain->removeListener (&counter);
 }
 
 TEST (StandInWrapper, SetChunkReadsEveryValueBackForTheHost)
 {
-    auto owned = std::make_unique<RecordingProcessor>();
+    auto owned = std::make_unique<RecordingGainProcessor>();
     auto& p = *owned;
     StandInWrapper wrapper (std::move (owned));
 

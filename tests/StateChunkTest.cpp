@@ -4,10 +4,10 @@
 #include <random>
 #include <string>
 
-#include "tests/ProcessorFixture.h"
+#include "tests/support/ProcessorFactory.h"
 
-using ProcessorFixture::fromFactory;
-using ProcessorFixture::plainValues;
+using LumoraTests::fromFactory;
+using LumoraTests::plainValues;
 
 namespace
 {

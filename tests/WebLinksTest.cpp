@@ -1,7 +1,7 @@
-#include "tests/EditorTestSupport.h"
-#include "tests/MenuTestSupport.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/SystemStandIns.h"
 
-using namespace LumoraMenuTests;
+using namespace LumoraTests;
 
 TEST (WebLinks, AddressesAndTheManualsPlace)
 {

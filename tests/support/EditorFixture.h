@@ -1,89 +1,22 @@
 #pragma once
 
 // Shared set-up for the editor tests: a private HOME (the settings file lives under it), the
-// product processor as the plug-in factory builds it, synthetic mouse events and a short
-// message-loop run for JUCE's asynchronous calls.
+// product processor as the plug-in factory builds it with its editor open, and synthetic
+// mouse events.
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/Lumora20CEditor.h"
 #include "processor/Lumora20CProcessor.h"
+#include "tests/support/ProcessorFactory.h"
+#include "tests/support/TemporaryHome.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
-namespace LumoraEditorTests
+namespace LumoraTests
 {
-
-/** A temporary folder name no other test process can pick at the same moment: ctest runs the
-    tests of this program in parallel processes, and a check-then-create name would be shared. */
-inline juce::File uniqueTemporaryFolder (const juce::String& prefix)
-{
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile (prefix + "-" + juce::String (static_cast<int> (getpid())) + "-" + juce::Uuid().toString());
-}
-
-/** Points HOME at a fresh temporary folder for its lifetime; JUCE reads HOME on each call. */
-class ScopedTemporaryHome
-{
-public:
-    ScopedTemporaryHome()
-        : folder (uniqueTemporaryFolder ("lumora-home"))
-    {
-        if (const char* previous = std::getenv ("HOME"))
-        {
-            previousHome = previous;
-            hadHome = true;
-        }
-
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedTemporaryHome()
-    {
-        if (hadHome)
-            setenv ("HOME", previousHome.toRawUTF8(), 1);
-        else
-            unsetenv ("HOME");
-
-        folder.deleteRecursively();
-    }
-
-    const juce::File folder;
-
-private:
-    juce::String previousHome;
-    bool hadHome = false;
-};
-
-inline std::unique_ptr<QMA::Lumora20CProcessor> makeProcessor()
-{
-    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
-    auto* product = dynamic_cast<QMA::Lumora20CProcessor*> (created.get());
-
-    if (product == nullptr)
-        return nullptr;
-
-    created.release();
-    return std::unique_ptr<QMA::Lumora20CProcessor> (product);
-}
-
-/** Prepares the processor and runs one block, after which program changes are applied. */
-inline void processOneBlock (QMA::BaseProcessor& processor)
-{
-    processor.setRateAndBufferSizeDetails (48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-}
 
 /** A mouse event on component at position (its own coordinates) that started at downPosition. */
 inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
@@ -124,30 +57,13 @@ inline void click (juce::Component& button)
     button.mouseUp (mouseEvent (button, centre, leftButton, centre));
 }
 
-/** Counts the change gestures and value changes of one parameter. */
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { ++valueChanges; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0, valueChanges = 0;
-};
-
 /** A processor and its open editor, built the way a host opens the plug-in window. */
 class EditorFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        processor = makeProcessor();
+        processor = fromFactory();
         ASSERT_NE (processor, nullptr);
         openEditor();
     }
@@ -182,4 +98,4 @@ protected:
     QMA::Lumora20CEditor* editor = nullptr;
 };
 
-} // namespace LumoraEditorTests
+} // namespace LumoraTests

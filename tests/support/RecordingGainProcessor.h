@@ -4,12 +4,12 @@
 
 #include <vector>
 
-namespace QMA::test
+namespace LumoraTests
 {
 /** A small processor that takes the product's bus rule (mono/mono, stereo/stereo) and
     records what the stand-in does to it. Its block multiplies by its "Gain" parameter, so
     every output sample is known. */
-class RecordingProcessor : public juce::AudioProcessor
+class RecordingGainProcessor : public juce::AudioProcessor
 {
 public:
     struct Preparation
@@ -28,7 +28,7 @@ public:
         float gain;
     };
 
-    RecordingProcessor()
+    RecordingGainProcessor()
         : AudioProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo())
                               .withOutput ("Output", juce::AudioChannelSet::stereo()))
@@ -99,4 +99,4 @@ private:
         buffer.applyGain ((FloatType)g);
     }
 };
-} // namespace QMA::test
+} // namespace LumoraTests

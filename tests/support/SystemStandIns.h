@@ -1,8 +1,8 @@
 #pragma once
 
-// Shared by the settings-menu, settings-file, program-dump and link tests: a recorder that
-// stands in for the browser and the shell, a stand-in for the system's save dialog, and a
-// file-size limit that makes writes fail part-way (permission bits do not stop root).
+// Stand-ins for what the editor reaches outside the process: a recorder for the browser and
+// the shell, a stand-in for the system's save dialog, a file-size limit that makes writes
+// fail part-way (permission bits do not stop root), and a short run of JUCE's message queue.
 
 #include <csignal>
 #include <cstdlib>
@@ -13,14 +13,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/WebLinks.h"
-#include "tests/EditorTestSupport.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-namespace LumoraMenuTests
+namespace LumoraTests
 {
 
 /** Replaces the link seam for its lifetime and records what would have been opened. */
@@ -75,7 +75,7 @@ inline juce::File installFakeZenity()
 
         ~FakeDialogFolder() { folder.deleteRecursively(); }
 
-        const juce::File folder{ LumoraEditorTests::uniqueTemporaryFolder ("lumora-fake-dialog") };
+        const juce::File folder{ uniqueTemporaryFolder ("lumora-fake-dialog") };
     };
 
     static const FakeDialogFolder fake;
@@ -140,4 +140,4 @@ inline juce::StringArray namesIn (const juce::File& folder)
     return names;
 }
 
-} // namespace LumoraMenuTests
+} // namespace LumoraTests

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+// The product processor with a DSP object that records what the processor hands it.
+
 #include <memory>
 #include <vector>
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include "processor/Lumora20CProcessor.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
-namespace ProcessorFixture
+namespace LumoraTests
 {
 
 /** What the processor handed to the DSP object, in call order. */
@@ -129,23 +130,4 @@ struct Recorded
     std::unique_ptr<RecordingProcessor> processor;
 };
 
-/** A processor from the plug-in factory. */
-inline std::unique_ptr<QMA::Lumora20CProcessor> fromFactory()
-{
-    std::unique_ptr<juce::AudioProcessor> instance (createPluginFilter());
-    return std::unique_ptr<QMA::Lumora20CProcessor> (dynamic_cast<QMA::Lumora20CProcessor*> (instance.release()));
-}
-
-/** Plain values of every parameter, by index. */
-inline std::vector<float> plainValues (const QMA::BaseProcessor& processor)
-{
-    std::vector<float> values;
-
-    for (int i = 0; i < processor.numParameters; ++i)
-        if (const auto* raw = processor.rawParameterValues[i])
-            values.push_back (raw->load());
-
-    return values;
-}
-
-} // namespace ProcessorFixture
+} // namespace LumoraTests
