@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "ProductInfo.h"
 #include "ProductResources.h"
 #include "SharedResources.h"
 #include "compat/JuceCompat.h"
 #include "editor/controls/DecodedArt.h"
-#include "plugin/PluginInfo.h"
 
 namespace QMA
 {
@@ -20,7 +20,7 @@ About::About()
     aboutBackground.addMouseListener (this, true);
     addAndMakeVisible (aboutBackground);
 
-    versionText = juce::String ("VERSION ") + PluginInfo::versionString + " BUILD " + PluginInfo::buildNumber;
+    versionText = juce::String ("VERSION ") + ProductInfo::versionString + " BUILD " + ProductInfo::buildNumber;
 
     const auto typeface = juce::Typeface::createSystemTypefaceFor (
         SharedResources::source_sans_pro_otf, static_cast<size_t> (SharedResources::source_sans_pro_otfSize));

@@ -1,5 +1,6 @@
 #include "editor/Menu.h"
 
+#include "ProductInfo.h"
 #include "compat/JuceCompat.h"
 #include "editor/BaseEditor.h"
 #include "editor/PluginInfoText.h"
@@ -7,7 +8,6 @@
 #include "editor/SettingsFile.h"
 #include "editor/WebLinks.h"
 #include "editor/controls/Knob.h"
-#include "plugin/PluginInfo.h"
 
 namespace QMA
 {
@@ -179,7 +179,7 @@ void Menu::showPluginInfo()
     const auto text = PluginInfoText::build (PluginInfoText::gather (editor->baseProcessor));
 
     if (hasDisplay())
-        compat::showOkMessageBoxAsync (juce::MessageBoxIconType::NoIcon, PluginInfo::productName, text, editor);
+        compat::showOkMessageBoxAsync (juce::MessageBoxIconType::NoIcon, ProductInfo::productName, text, editor);
 }
 
 void Menu::savePreset()
@@ -192,7 +192,7 @@ void Menu::savePreset()
     // offers a folder's own name as the file name; a file inside the folder avoids the latter,
     // and the working directory is put back once the dialog has started.
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    const auto startingFile = documents.getChildFile (juce::String (PluginInfo::productName) + ".h");
+    const auto startingFile = documents.getChildFile (juce::String (ProductInfo::productName) + ".h");
     const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
 
     presetChooser = std::make_unique<juce::FileChooser> ("Save Preset...", startingFile, "*.h", true, false, nullptr);

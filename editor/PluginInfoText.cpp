@@ -1,7 +1,7 @@
 #include "editor/PluginInfoText.h"
 
+#include "ProductInfo.h"
 #include "editor/PresetDump.h"
-#include "plugin/PluginInfo.h"
 #include "processor/BaseProcessor.h"
 
 namespace QMA
@@ -9,9 +9,9 @@ namespace QMA
 PluginInfoText::Facts PluginInfoText::gather (const BaseProcessor& processor)
 {
     Facts facts;
-    facts.productName = PluginInfo::productName;
-    facts.version = PluginInfo::versionString;
-    facts.buildNumber = PluginInfo::buildNumber;
+    facts.productName = ProductInfo::productName;
+    facts.version = ProductInfo::versionString;
+    facts.buildNumber = ProductInfo::buildNumber;
     facts.format = juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType);
     facts.osName = juce::SystemStats::getOperatingSystemName();
     facts.cpuModel = juce::SystemStats::getCpuModel();

@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "ProductInfo.h"
 #include "editor/BaseEditor.h"
 #include "editor/FileReplacer.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/Toggle.h"
-#include "plugin/PluginInfo.h"
 #include "processor/BaseProcessor.h"
 
 namespace QMA
@@ -73,7 +73,7 @@ juce::String PresetDump::buildText (const juce::String& productName, const juce:
 
 juce::String PresetDump::buildText (BaseEditor& editor)
 {
-    return buildText (PluginInfo::productName, controlsAs<juce::Slider> (editor.knobs),
+    return buildText (ProductInfo::productName, controlsAs<juce::Slider> (editor.knobs),
                       controlsAs<juce::Button> (editor.toggles), controlsAs<juce::Slider> (editor.choiceKnobs),
                       choicesIn (editor.baseProcessor.valueTreeState));
 }

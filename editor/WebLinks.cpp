@@ -1,10 +1,10 @@
 #include "editor/WebLinks.h"
 
-#include "plugin/PluginInfo.h"
+#include "ProductInfo.h"
 
 namespace QMA
 {
-const char* const WebLinks::homePageAddress = "https://quillmere.audio/";
+const char* const WebLinks::homePageAddress = ProductInfo::homePageAddress;
 const char* const WebLinks::accountPageAddress = "https://quillmere.audio/account/";
 const char* const WebLinks::manualsFolderAddress = "https://quillmere.audio/downloads/manuals/";
 
@@ -22,12 +22,12 @@ juce::File WebLinks::getLocalManual (const juce::File& applicationsFolder)
     // The maker's folder is spelled with a blank here, unlike the settings folder.
     return applicationsFolder.getChildFile ("Quillmere Audio")
         .getChildFile ("Manuals")
-        .getChildFile (juce::String (PluginInfo::productName) + ".pdf");
+        .getChildFile (juce::String (ProductInfo::productName) + ".pdf");
 }
 
 juce::String WebLinks::getOnlineManualAddress()
 {
-    return juce::String (manualsFolderAddress) + "QuillmereAudio_" + PluginInfo::productName + "_Manual.pdf";
+    return juce::String (manualsFolderAddress) + "QuillmereAudio_" + ProductInfo::productName + "_Manual.pdf";
 }
 
 void WebLinks::openHomePage()

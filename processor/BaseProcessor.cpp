@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "plugin/PluginInfo.h"
+#include "ProductInfo.h"
 #include "processor/StateChunk.h"
 
 namespace QMA
@@ -93,7 +93,7 @@ BaseProcessor::~BaseProcessor() = default;
 //==============================================================================
 const juce::String BaseProcessor::getName() const
 {
-    return PluginInfo::productName;
+    return ProductInfo::productName;
 }
 
 void BaseProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

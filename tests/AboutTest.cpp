@@ -22,7 +22,7 @@ TEST (About, ShowsTheVersionInTheEmbeddedTypeface)
 {
     QMA::About about;
 
-    EXPECT_EQ (about.versionText, "VERSION 3.0.0 BUILD 332");
+    EXPECT_EQ (about.versionText, "VERSION " LUMORA_PROJECT_VERSION " BUILD 332");
     EXPECT_EQ (about.versionLabel.getText(), about.versionText);
     EXPECT_EQ (about.getName(), "About");
     EXPECT_TRUE (about.isOpaque());

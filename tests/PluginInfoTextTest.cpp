@@ -10,7 +10,7 @@ QMA::PluginInfoText::Facts stereoAt48k()
 {
     QMA::PluginInfoText::Facts facts;
     facts.productName = "Lumora-20C";
-    facts.version = "3.0.0";
+    facts.version = LUMORA_PROJECT_VERSION;
     facts.buildNumber = "332";
     facts.format = "AAX";
     facts.osName = "Windows 11";
@@ -29,7 +29,7 @@ TEST (PluginInfoText, ListsProductSystemHostAndAudioFormatInItsLayout)
 {
     const auto text = QMA::PluginInfoText::build (stereoAt48k());
     EXPECT_EQ (text, "Plugin: Lumora-20C\n"
-                     "Version: 3.0.0 BUILD 332\n"
+                     "Version: " LUMORA_PROJECT_VERSION " BUILD 332\n"
                      "Format: AAX\n"
                      "\n"
                      "OS: Windows 11 (Some CPU 9000 GenuineVendor)\n"
@@ -87,7 +87,7 @@ TEST (PluginInfoText, GathersTheProductConstantsJuceFactsAndLastPreparation)
 
     auto facts = QMA::PluginInfoText::gather (*processor);
     EXPECT_EQ (facts.productName, "Lumora-20C");
-    EXPECT_EQ (facts.version, "3.0.0");
+    EXPECT_EQ (facts.version, LUMORA_PROJECT_VERSION);
     EXPECT_EQ (facts.buildNumber, "332");
     EXPECT_EQ (facts.format, juce::AudioProcessor::getWrapperTypeDescription (processor->wrapperType));
     EXPECT_EQ (facts.osName, juce::SystemStats::getOperatingSystemName());

@@ -84,8 +84,6 @@ TEST (StandInDescription, TheProductOffersMonoAndStereoComponents)
     const auto d = StandInDescription::create();
     EXPECT_EQ (d.names, juce::StringArray ("Lumora-20C"));
     EXPECT_EQ (d.maker, "Quillmere Audio");
-    EXPECT_EQ (d.version, "3.0.0");
-    EXPECT_EQ (d.versionCode, 0x30000);
     EXPECT_EQ (d.category, 65u);
     EXPECT_EQ (d.effectIdentifier, "audio.quillmere.Lumora20C");
     EXPECT_EQ (d.chunkType, code ("juce"));

@@ -843,10 +843,10 @@ TEST_F (HostTool, DescribeListsComponentsParametersProgramsAndLatency)
 {
     ASSERT_EQ (run ("describe"), 0) << err.str();
     const juce::String text (out.str());
-    for (const auto* expected :
-         { "Lumora-20C by Quillmere Audio, version 3.0.0", "category: 65", "'Qmab'", "'Lu20'", "components: 2",
-           "Mono -> Mono:", "13='jcbb' 14='jybb'", "13='jccc' 14='jycc'", "309=1", "151=0", "parameters: 11",
-           "\"Master Bypass\"", "10 \"Output  \"", "programs: 13", "latency after preparation", ": 32 samples" })
+    for (const auto* expected : { "Lumora-20C by Quillmere Audio, version " LUMORA_PROJECT_VERSION, "category: 65",
+                                  "'Qmab'", "'Lu20'", "components: 2", "Mono -> Mono:", "13='jcbb' 14='jybb'",
+                                  "13='jccc' 14='jycc'", "309=1", "151=0", "parameters: 11", "\"Master Bypass\"",
+                                  "10 \"Output  \"", "programs: 13", "latency after preparation", ": 32 samples" })
         EXPECT_TRUE (text.contains (expected)) << expected << "\n" << text;
 }
 

@@ -52,7 +52,7 @@ protected:
         {
             format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false,
                                            false);
-            identifier = "https://quillmere.audio/plugins/Lumora20C";
+            identifier = LUMORA_LV2_URI;
         }
 
         juce::OwnedArray<juce::PluginDescription> found;
@@ -182,6 +182,21 @@ TEST_P (PluginLoad, NameParametersInOrderAndTheirTexts)
             EXPECT_EQ (parameters[m.index]->getText (m.normalised, 100), m.text) << expected[m.index].name;
         }
     }
+}
+
+// The version as the bundle gives it to a host: the VST3 factory's, the LV2 description's.
+TEST_P (PluginLoad, MetadataCarriesTheProjectVersion)
+{
+    if (isVst3())
+    {
+        EXPECT_EQ (description.version, LUMORA_PROJECT_VERSION);
+        return;
+    }
+
+    const auto ttl = findBundle (LUMORA_LV2_BINARY_DIR, ".lv2").getChildFile ("dsp.ttl").loadFileAsString();
+    EXPECT_TRUE (ttl.contains ("\t\tdoap:revision \"" LUMORA_PROJECT_VERSION "\" ;\n")) << ttl;
+    const auto version = juce::StringArray::fromTokens (LUMORA_PROJECT_VERSION, ".", "");
+    EXPECT_TRUE (ttl.contains ("\tlv2:minorVersion " + version[1] + " ;\n\tlv2:microVersion " + version[2] + " ;\n"));
 }
 
 TEST_P (PluginLoad, ReportsItsLatencyAfterPreparation)
