@@ -184,8 +184,10 @@ TEST_P (PluginLoad, NameParametersInOrderAndTheirTexts)
     }
 }
 
-// The version as the bundle gives it to a host: the VST3 factory's, the LV2 description's.
-TEST_P (PluginLoad, MetadataCarriesTheProjectVersion)
+// The version and the maker's address as the bundle gives them to a host: the VST3 factory's
+// plain address and version; the LV2 description's revision and a mailto: URI (a bare address
+// would be read as a file inside the bundle).
+TEST_P (PluginLoad, MetadataCarriesTheProjectVersionAndTheMakersAddress)
 {
     if (isVst3())
     {
@@ -197,6 +199,7 @@ TEST_P (PluginLoad, MetadataCarriesTheProjectVersion)
     EXPECT_TRUE (ttl.contains ("\t\tdoap:revision \"" LUMORA_PROJECT_VERSION "\" ;\n")) << ttl;
     const auto version = juce::StringArray::fromTokens (LUMORA_PROJECT_VERSION, ".", "");
     EXPECT_TRUE (ttl.contains ("\tlv2:minorVersion " + version[1] + " ;\n\tlv2:microVersion " + version[2] + " ;\n"));
+    EXPECT_TRUE (ttl.contains ("\t\tfoaf:mbox <mailto:" LUMORA_SUPPORT_EMAIL "> ;\n")) << ttl;
 }
 
 TEST_P (PluginLoad, ReportsItsLatencyAfterPreparation)
