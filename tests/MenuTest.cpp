@@ -250,8 +250,8 @@ TEST_F (SettingsMenu, AResultArrivingAfterTheEditorClosedIsDropped)
 
 TEST_F (SettingsMenu, ShowDoesNothingWithoutADisplay)
 {
-    if (!juce::Desktop::getInstance().isHeadless())
-        GTEST_SKIP() << "a display is present";
+    // The test program drops DISPLAY, so a desktop session or a CI display changes nothing.
+    ASSERT_TRUE (juce::Desktop::getInstance().isHeadless());
 
     menu().show(); // JUCE's menu window would need a display
     pumpMessages (50);
