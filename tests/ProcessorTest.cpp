@@ -150,6 +150,39 @@ TEST (Processor, SendsAMoveOnceItReachesTheThreshold)
     EXPECT_EQ (r.sent()[1], std::make_pair (6, 0.50022f));
 }
 
+TEST (Processor, AMoveOfExactlyTheThresholdIsSent)
+{
+    // 0, 0.0001f and 0.0002f lie exactly 0.0001f apart in single precision, so each step
+    // below is a move of the threshold itself or one ulp short of it.
+    Recorded r;
+    r.processor->prepareToPlay (48000.0, 256);
+    auto& bass = r.parameter ("Bass");
+    bass.setValueNotifyingHost (0.0f);
+    r.processOneBlock();
+    ASSERT_EQ (r.processor->lastSentValues[6], 0.0f);
+
+    const struct
+    {
+        float value;
+        float lastSentAfter;
+    } steps[] = {
+        { 0.0001f, 0.0001f },
+        { std::nextafter (0.0002f, 0.0f), 0.0001f },
+        { 0.0002f, 0.0002f },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.value);
+        const auto sentBefore = r.sent().size();
+        bass.setValueNotifyingHost (step.value);
+        ASSERT_EQ (r.processor->rawParameterValues[6]->load(), step.value);
+        r.processOneBlock();
+        EXPECT_EQ (r.processor->lastSentValues[6], step.lastSentAfter);
+        EXPECT_EQ (r.sent().size(), sentBefore + (step.lastSentAfter == step.value ? 1u : 0u));
+    }
+}
+
 TEST (Processor, FormatChangeResendsEveryParameterInIndexOrder)
 {
     struct Case
