@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
-    xvfb xauth x11-utils libxtst6 python3
+    xvfb xauth xdotool imagemagick
     sox
     libdeflate-dev
 )
