@@ -5,8 +5,8 @@
 namespace QMA
 {
 const char* const WebLinks::homePageAddress = ProductInfo::homePageAddress;
-const char* const WebLinks::accountPageAddress = "https://quillmere.audio/account/";
-const char* const WebLinks::manualsFolderAddress = "https://quillmere.audio/downloads/manuals/";
+const char* const WebLinks::accountPageAddress = ProductInfo::accountPageAddress;
+const char* const WebLinks::manualsFolderAddress = ProductInfo::manualsFolderAddress;
 
 // Results are ignored: a missing browser or PDF application is not reported.
 std::function<void (const juce::URL&)> WebLinks::openUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };

@@ -6,6 +6,7 @@ using namespace LumoraTests;
 TEST (WebLinks, AddressesAndTheManualsPlace)
 {
     EXPECT_STREQ (QMA::WebLinks::homePageAddress, "https://quillmere.audio/");
+    EXPECT_STREQ (QMA::WebLinks::accountPageAddress, "https://quillmere.audio/account/");
     EXPECT_EQ (QMA::WebLinks::getOnlineManualAddress(),
                "https://quillmere.audio/downloads/manuals/QuillmereAudio_Lumora-20C_Manual.pdf");
     EXPECT_EQ (QMA::WebLinks::getApplicationsFolder(),
