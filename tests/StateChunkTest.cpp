@@ -415,11 +415,17 @@ TEST (StateChunk, MutatedChunksNeverCrashOrLeaveTheRange)
 TEST (StateChunk, DeepestAcceptedDocumentFitsASmallThreadStack)
 {
     // Just under the tag limit (opening and closing tags count), all nested: read, converted, restored and written
-    // again on a thread with a quarter of a megabyte of stack, less than hosts give their threads.
+    // again on a thread with a quarter of a megabyte of stack, less than hosts give their threads. AddressSanitizer's
+    // red zones make every frame several times larger, so its build gives the thread a megabyte.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr size_t stackBytes = 1024 * 1024;
+#else
+    constexpr size_t stackBytes = 256 * 1024;
+#endif
     struct Restorer : juce::Thread
     {
         Restorer()
-            : juce::Thread ("restore", 256 * 1024)
+            : juce::Thread ("restore", stackBytes)
         {
         }
         void run() override

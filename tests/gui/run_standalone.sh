@@ -36,7 +36,14 @@ home="$(mktemp -d)"
 export HOME="$home"
 log="$home/standalone.log"
 
-"$program" > "$log" 2>&1 &
+# An AddressSanitizer build: JUCE opens the X libraries itself and closes them at exit, after
+# which LeakSanitizer would take what Xlib's globals still hold for leaks it cannot even name.
+# Loaded with the program (the sanitizer's runtime first), libX11 stays mapped to the end.
+launch=("$program")
+asan_runtime="$(ldd "$program" 2> /dev/null | awk '/libasan\.so/ { print $3 }')"
+[ -n "$asan_runtime" ] && launch=(env "LD_PRELOAD=$asan_runtime libX11.so.6" "$program")
+
+"${launch[@]}" > "$log" 2>&1 &
 pid=$!
 
 fail()
