@@ -1,14 +1,14 @@
 // The editor's pictures are decoded once for the process and shared: by the controls that show
 // the same strip, by the editors of several instances, and by every editor opened later.
 
-#include "tests/EditorTestSupport.h"
+#include "tests/support/EditorFixture.h"
 
 #include "ProductResources.h"
 #include "editor/controls/DecodedArt.h"
 #include "editor/controls/Knob.h"
 #include "editor/controls/Toggle.h"
 
-using namespace LumoraEditorTests;
+using namespace LumoraTests;
 
 namespace
 {
@@ -67,7 +67,7 @@ TEST_F (EditorFixture, EditorsOfOtherInstancesAndLaterEditorsFindThePicturesDeco
     FreeingWatch aboutArt (editor->about.aboutBackground.getImage());
 
     // A second instance's editor, open at the same time.
-    auto second = makeProcessor();
+    auto second = fromFactory();
     ASSERT_NE (second, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> secondEditor (second->createEditorIfNeeded());
     auto* secondBase = dynamic_cast<QMA::BaseEditor*> (secondEditor.get());

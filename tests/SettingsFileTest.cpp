@@ -126,7 +126,7 @@ TEST (SettingsFileRead, NestingIsJudgedAsTheParserReadsStringsNumbersAndEscapes)
         { R"({"gui_size": "xl", "a": )" + levels (64) + "}", defaults },
     };
 
-    const auto folder = LumoraEditorTests::uniqueTemporaryFolder ("lumora-settings");
+    const auto folder = LumoraTests::uniqueTemporaryFolder ("lumora-settings");
     ASSERT_TRUE (folder.createDirectory());
     const auto file = folder.getChildFile ("settings.json");
 

@@ -1,8 +1,8 @@
 #include "standin/LumoraHostTool.h"
 #include "standin/StandInWrapper.h"
 
-#include "tests/MenuTestSupport.h"
-#include "tests/ProcessorFixture.h"
+#include "tests/support/ProcessorFactory.h"
+#include "tests/support/SystemStandIns.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -457,7 +457,7 @@ TEST_F (HostTool, StateFilesAreTakenExactlyWhenThePluginRestoresThem)
     for (const auto& [name, bytes] : cases)
     {
         SCOPED_TRACE (name);
-        auto plugin = ProcessorFixture::fromFactory();
+        auto plugin = LumoraTests::fromFactory();
         juce::MemoryBlock before, after;
         plugin->getStateInformation (before);
         plugin->setStateInformation (bytes.getData(), (int)bytes.getSize());
@@ -774,7 +774,7 @@ TEST_F (HostTool, AFailedRenderLeavesNoTemporaryFileAndTheOldOutput)
     const auto before = files();
 
     {
-        LumoraMenuTests::ScopedFileSizeLimit limit (100000); // the output stops a tenth of the way in
+        LumoraTests::ScopedFileSizeLimit limit (100000); // the output stops a tenth of the way in
         EXPECT_NE (run ("render @long.wav @out.wav"), 0);
     }
 
