@@ -98,7 +98,8 @@ Bytes pngOf (const std::vector<Chunk>& chunks)
         png.resize (at + 12 + chunk.body.size());
         putBigEndian (png, at, juce::uint32 (chunk.body.size()));
         std::memcpy (png.data() + at + 4, chunk.type.data(), 4);
-        std::memcpy (png.data() + at + 8, chunk.body.data(), chunk.body.size());
+        if (!chunk.body.empty()) // an empty vector's data() may be null, which memcpy may not take
+            std::memcpy (png.data() + at + 8, chunk.body.data(), chunk.body.size());
         putBigEndian (png, at + 8 + chunk.body.size(), crc32 (png.data() + at + 4, chunk.body.size() + 4));
     }
     return png;

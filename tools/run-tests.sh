@@ -10,14 +10,15 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/):
 # the unit tests, the bundles loaded by a host and the Standalone under Xvfb. Any report fails its
-# test; the only leaks let through lie wholly inside JUCE's code (tools/lsan-suppressions.txt).
+# test; the only leaks and reports let through lie wholly inside JUCE's code
+# (tools/lsan-suppressions.txt, tools/ubsan-suppressions.txt).
 # RelWithDebInfo, not Release: JUCE adds no -O3 of its own there, so the sanitizer's -O1 holds.
 "$root/tools/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_SANITIZER=address,undefined \
     -DLUMORA_BUILD_BENCHMARKS=OFF
 (cd "$root/build-asan" \
     && ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1" \
         LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0" \
-        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tools/ubsan-suppressions.txt" \
         ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 900)
 
 # The Input/Output link once more under ThreadSanitizer: host automation and the link on two threads.
