@@ -60,6 +60,14 @@ struct DoubleQuad
     {
         return { a.v * b.v };
     }
+    friend DoubleQuad operator- (DoubleQuad a, DoubleQuad b) noexcept
+    {
+        return { a.v - b.v };
+    }
+    friend DoubleQuad operator/ (DoubleQuad a, DoubleQuad b) noexcept
+    {
+        return { a.v / b.v };
+    }
 #else
     double v[4];
 
@@ -85,7 +93,21 @@ struct DoubleQuad
     {
         return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } };
     }
+    friend DoubleQuad operator- (DoubleQuad a, DoubleQuad b) noexcept
+    {
+        return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } };
+    }
+    friend DoubleQuad operator/ (DoubleQuad a, DoubleQuad b) noexcept
+    {
+        return { { a.v[0] / b.v[0], a.v[1] / b.v[1], a.v[2] / b.v[2], a.v[3] / b.v[3] } };
+    }
 #endif
+
+    // A double stands in every lane, as it would in the scalar code.
+    friend DoubleQuad operator* (double a, DoubleQuad b) noexcept
+    {
+        return broadcast (a) * b;
+    }
 
     DoubleQuad& operator+= (DoubleQuad b) noexcept
     {

@@ -8,6 +8,7 @@
 
 #include "dsp/PackedLanes.h"
 #include "dsp/ValveStages.h"
+#include "dsp/WideLanes.h"
 
 #include <type_traits>
 
@@ -195,9 +196,9 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
 /** The valve stages of every processed channel over a run of sub-samples (subIn[c][t] in,
     subOut[c][t] out), each base sample with its own row of controls (controls[rows[n]]); the
     sample-by-sample path runs them one base sample at a time. PackStages, the pipelined path's
-    choice, a lone channel runs its pairs of stages side by side (channel pairs fill their lanes
-    already). */
-template <int OS, int MaxSubSamples, bool PackStages = false>
+    choice, a lone channel runs its pairs of stages side by side, and so do channel pairs where
+    Wide (the kernels built for AVX2, whose registers hold two pairs). */
+template <int OS, int MaxSubSamples, bool PackStages = false, bool Wide = false>
 void runValveStagesOfChannels (Lumora20CDsp& e, int numChannels, const StageControls<double>* controls, const int* rows,
                                int numSubSamples, const double (&subIn)[Lumora20CDsp::maxChannels][MaxSubSamples],
                                double (&subOut)[Lumora20CDsp::maxChannels][MaxSubSamples]) noexcept
@@ -209,7 +210,7 @@ void runValveStagesOfChannels (Lumora20CDsp& e, int numChannels, const StageCont
                          using T = decltype (lanes);
                          const SubSampleLanes<T> io{ subIn[c], subOut[c], MaxSubSamples };
                          ValveState<T> v = loadValveState<T> (e, c);
-                         if constexpr (PackStages && std::is_same_v<T, double>)
+                         if constexpr (PackStages && (std::is_same_v<T, double> || (Wide && LUMORA_WIDE_KERNELS)))
                              runPackedValveStages<OS, MaxSubSamples> (v, setup, controls, rows, numSubSamples, io);
                          else
                              runValveStages<OS, MaxSubSamples> (v, setup, controls, rows, numSubSamples, io);

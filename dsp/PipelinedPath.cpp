@@ -282,8 +282,8 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
     interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, interpolatorInput, interpolationTable,
                             subIn);
-    runValveStagesOfChannels<OS, maxSubSamples, true> (*this, numChannels, stageControls, stageRow, numSamples * OS,
-                                                       subIn, subOut);
+    runValveStagesOfChannels<OS, maxSubSamples, true, std::is_same_v<V, DoubleQuad>> (
+        *this, numChannels, stageControls, stageRow, numSamples * OS, subIn, subOut);
     decimateRuns<OS, V> (*decimatorHistory, numChannels, numSamples, decimationTable, subOut, decimated);
 
     // Pass 5: output equaliser, output transformer, Mix and mute, channel pairs side by side;

@@ -39,12 +39,12 @@ extern const SlopedCurves slopedCurves;
     reads position 0. */
 template <typename T, typename LoadRows> inline T lookUpRows (T scale, T x, LoadRows&& loadRows) noexcept
 {
-    constexpr double last = TubeCurve::numSamples - 1;
-    const T r = x * scale + 0.5;
+    const T last = Lanes<T>::splat (TubeCurve::numSamples - 1);
+    const T r = x * scale + Lanes<T>::splat (0.5);
     // r above 1 gives r * last at or above last, r below 0 a negative product, so the clamp of
     // the product equals the clamp of r. minLanes / maxLanes return their second operand when
     // unordered: this operand order puts a NaN at 0.
-    const T position = maxLanes (minLanes (Lanes<T>::splat (last), r * last), T{});
+    const T position = maxLanes (minLanes (last, r * last), T{});
     int k[Lanes<T>::count];
     const T f = position - Lanes<T>::truncateInto (position, k);
     T sample, step;
