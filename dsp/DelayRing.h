@@ -49,4 +49,25 @@ inline void pushDelayRing (DelayRing& ring, int channel, double x) noexcept
         w = 0;
 }
 
+/** pushDelayRing() of count values, oldest first, a stretch up to each wrap at a time. */
+inline void pushDelayRingRun (DelayRing& ring, int channel, const double* values, int count) noexcept
+{
+    double* const buffer = ring.buffers[channel];
+    int& w = ring.writeIndexes[channel];
+    while (count > 0 && ring.length > 0)
+    {
+        const int n = count < ring.length - w ? count : ring.length - w;
+        for (int i = 0; i < n; ++i)
+        {
+            buffer[w + i] = values[i];
+            buffer[w + ring.length + i] = values[i];
+        }
+        w += n;
+        if (w == ring.length)
+            w = 0;
+        values += n;
+        count -= n;
+    }
+}
+
 } // namespace QMA

@@ -24,13 +24,6 @@ namespace
 {
     constexpr int maxChannels = Lumora20CDsp::maxChannels;
 
-    /** Pushes a run of values into one channel of a ring, oldest first. */
-    void pushRun (DelayRing& ring, int c, const double* values, int count) noexcept
-    {
-        for (int i = 0; i < count; ++i)
-            pushDelayRing (ring, c, values[i]);
-    }
-
     /** The interpolation of a run, V::count consecutive sub-samples of one channel in the lanes
         of a V: each channel's previous 32 inputs and the run's, each OS times over, in time order,
         so that the sums of several V run side by side (each phase's sum still adds its taps
@@ -59,7 +52,7 @@ namespace
                 expanded[(held + numSamples) * OS + k] = 0.0; // read by a last V that runs past the run
 
             interpolateSubSamples<OS> (expanded + held * OS, numSamples * OS, rows, subIn[c]);
-            pushRun (ring, c, inputs[c], numSamples);
+            pushDelayRingRun (ring, c, inputs[c], numSamples);
         }
     }
 
@@ -117,7 +110,7 @@ namespace
             runGroups (std::integral_constant<int, 1>{}, group);
 
         for (int c = 0; c < numChannels; ++c)
-            pushRun (ring, c, subOut[c], numSubSamples);
+            pushDelayRingRun (ring, c, subOut[c], numSubSamples);
     }
 
     /** The output equaliser, the output transformer, Mix and the switch mute of a run for the

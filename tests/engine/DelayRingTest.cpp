@@ -53,6 +53,32 @@ namespace
         }
     }
 
+    TEST (DelayRing, RunPushLeavesTheRingAsSinglePushes)
+    {
+        // Runs shorter and longer than the ring, from every write index, wrapping once or twice.
+        for (int count : { 1, 5, 7, 15 })
+            for (int start = 0; start < 7; ++start)
+            {
+                RingHolder single (1, 7), run (1, 7);
+                for (int n = 0; n < start; ++n)
+                {
+                    pushDelayRing (*single.ring, 0, -n);
+                    pushDelayRing (*run.ring, 0, -n);
+                }
+                double values[15];
+                for (int i = 0; i < count; ++i)
+                {
+                    values[i] = i + 1;
+                    pushDelayRing (*single.ring, 0, values[i]);
+                }
+                pushDelayRingRun (*run.ring, 0, values, count);
+                ASSERT_EQ (run.ring->writeIndexes[0], single.ring->writeIndexes[0]) << count << " " << start;
+                for (int i = 0; i < 14; ++i)
+                    EXPECT_EQ (run.ring->buffers[0][i], single.ring->buffers[0][i])
+                        << count << " " << start << " " << i;
+            }
+    }
+
     TEST (DelayRing, ReallocationKeepsOneRetiredGeneration)
     {
         DelayRing* first = new DelayRing();
