@@ -1,10 +1,11 @@
 #pragma once
 
-// The valve stages of a lone channel on the pipelined path, independent stages sharing operations:
-// in each step of the pipeline the curve lookups of stages 1 and 2 run side by side, so do those
-// of stages 3 and 4 with their cathode feedback and coupling high-passes, and the Line and Mic
-// networks; the tone stack keeps the channel's own lane. Each lane takes exactly the operations
-// of its stage's scalar code (ValveStages.h), so the results are those of the stages in order.
+// The valve stages on the pipelined path, independent stages sharing operations: in each step of
+// the pipeline stages 3 and 4 run side by side with their cathode feedback and coupling
+// high-passes, and so do the Line and Mic networks. Stages 1 and 2 and the tone stack keep the
+// channels' own lanes: stage 1's cathode feedback is the longest chain of the loop, and packing it
+// with stage 2 would lengthen it by the combine. Each lane takes exactly the operations of its
+// stage's scalar code (ValveStages.h), so the results are those of the stages in order.
 
 #include "dsp/PackedLanes.h"
 #include "dsp/ValveStages.h"
@@ -86,9 +87,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     T x[MaxSubSamples], y1[MaxSubSamples], networked[MaxSubSamples], toned[MaxSubSamples], coupled[MaxSubSamples];
     const ValveSetup<T> k = inLanes<T> (setup);
     const auto pair = [] (double lo, double hi) { return P::combine (Lanes<T>::splat (lo), Lanes<T>::splat (hi)); };
-    const D scale12 = pair (setup.scale1, setup.scale2);
     const D scale34 = pair (setup.scale3, setup.scale4);
-    const D zero12 = pair (0.0, setup.t2Zero); // stage 2 is measured from its value at input 0
     const D gain = Lanes<D>::splat (setup.tubeG);
     const D supply34 = pair (setup.supply3, setup.supply4);
     const D ratio34 = pair (setup.bias3Ratio, setup.bias4Ratio);
@@ -122,16 +121,15 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
         const auto inRun = [&] (int i) { return !checked || (i >= 0 && i < numSubSamples); };
         const auto at = [&] (const T* values, int i) { return inRun (i) ? values[i] : T{}; };
 
-        const D in12 = P::combine (at (x, t) - s.bias1, at (networked, t - 2));
-        const D l12 = (lookUpPacked<T> (*k.t1, *k.t2, scale12, in12) - zero12) * gain;
+        const T stage1 = lookUp (*k.t1, k.scale1, at (x, t) - s.bias1) * k.tubeG;
+        const T stage2 = (lookUp (*k.t2, k.scale2, at (networked, t - 2)) - k.t2Zero) * k.tubeG;
         const D in34 = P::combine (at (toned, t - 3), at (coupled, t - 4)) - s.bias34;
         const D y34 = lookUpPacked<T> (*k.t3, *k.t4, scale34, in34) * gain;
 
         if (inRun (t))
         {
-            const T y = P::low (l12);
-            y1[t] = y;
-            s.bias1 = ((k.supply1 - y) * k.bias1Ratio - s.bias1) * k.bias1Coefficient + s.bias1;
+            y1[t] = stage1;
+            s.bias1 = ((k.supply1 - stage1) * k.bias1Ratio - s.bias1) * k.bias1Coefficient + s.bias1;
         }
 
         // Stage 3's feedback is instant, stage 4's smoothed; then the coupling high-passes.
@@ -167,7 +165,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
         if (const int i = t - 2; inRun (i))
         {
             const StageControls<T>& sc = lc[row (i)];
-            T z = P::high (l12) * minus8dB;
+            T z = stage2 * minus8dB;
             z = runFirstOrder (k.hp1, s.hp1, z);
             z = runSection (sc.bass, s.bass, z);
             z = runSection (sc.mid, s.mid, z);
