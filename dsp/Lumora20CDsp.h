@@ -219,15 +219,14 @@ private:
     double leftCurrent[Smoothed::count]{};
     double leftTarget[Smoothed::count]{};
 
-    // Set by a take-over for the rest of its base sample (the sample-by-sample path clears it).
+    // Set by a take-over for the rest of its base sample (each path clears it after the sample).
     bool tookOverThisSample = false;
 
     static constexpr int pipelinedSubSamples = 128; // sub-samples per run of the pipelined path
 
     // The two paths (SampleBySamplePath.cpp, PipelinedPath.cpp), for OS 1, 2 and 4.
     template <int OS, typename Sample>
-    void runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs,
-                            bool firstSmoothed = false) noexcept;
+    void runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename Sample>
     void runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename V, typename Sample>

@@ -98,6 +98,17 @@ template <typename T> inline T blendWithDry (T wet, T dry, double amount) noexce
     return (wet - dry) * amount + dry;
 }
 
+/** Channel c's output stage for one base sample, alone in its lanes: the equaliser and the
+    transformer on its decimated value, then Mix against its dry value (the switch mute follows). */
+inline double runChannelOutputStage (Lumora20CDsp& e, int c, const OutputControls& oc, double decimated,
+                                     double dry) noexcept
+{
+    OutputState<double> state = loadOutputState<double> (e, c);
+    const double wet = runOutputStage (state, e, oc, decimated) * e.transformerOutputGain;
+    storeOutputState (e, c, state);
+    return blendWithDry (wet, dry, oc.mix);
+}
+
 /** Takes a channel's processed sample into the base sample's meter peak: the signed sample of
     largest magnitude over the channels, the later channel on equal magnitudes. */
 inline void takeIntoPeak (double& peak, double wet) noexcept

@@ -3,8 +3,9 @@
 // step only counts down), so the stages of a run up to such a base sample go through one
 // pipeline: the FIR sums of consecutive sub-samples or base samples share the lanes of a register
 // (four wide in the kernels built for AVX2), channel pairs share them in the stages, a lone
-// channel its independent stages; the take-over's base sample itself goes through the
-// sample-by-sample path. Every value is the one the sample-by-sample order gives.
+// channel its independent stages. The take-over's base sample ends its run; its output stage
+// runs channel by channel with the switch step between, as in the sample-by-sample order. Every
+// value is the one the sample-by-sample order gives.
 
 #include "dsp/DoubleQuad.h"
 #include "dsp/InputStage.h"
@@ -174,20 +175,8 @@ void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* 
             in[c] = inputs[c] + done;
             out[c] = outputs[c] + done;
         }
-        const int ran = wideKernels ? runPipelinedToTakeOverWide<OS> (numSamples - done, in, out)
-                                    : runPipelinedToTakeOverTwoLane<OS> (numSamples - done, in, out);
-        done += ran;
-        if (done < numSamples)
-        {
-            // The take-over's base sample, whose smoothing step the pipeline has taken.
-            for (int c = 0; c < numChannels; ++c)
-            {
-                in[c] += ran;
-                out[c] += ran;
-            }
-            runSampleBySample<OS> (1, in, out, true);
-            ++done;
-        }
+        done += wideKernels ? runPipelinedToTakeOverWide<OS> (numSamples - done, in, out)
+                            : runPipelinedToTakeOverTwoLane<OS> (numSamples - done, in, out);
     }
 }
 
@@ -214,9 +203,8 @@ int Lumora20CDsp::runPipelinedToTakeOverWide (int numSamples, Sample* const* inp
 }
 #endif
 
-/** The base samples before the first take-over of a tube switch, or all of them, through the
-    pipeline, the resampling sums in the lanes of V; returns how many it ran. At a take-over it
-    has taken that base sample's smoothing step. */
+/** The base samples up to the first take-over of a tube switch, that one included, or all of
+    them, through the pipeline, the resampling sums in the lanes of V; returns how many it ran. */
 template <int OS, typename V, typename Sample>
 int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
@@ -239,15 +227,12 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
 
     // Pass 1, base sample by base sample: controls, switch count, dry delay and input stage, up
     // to a take-over.
+    bool takesOver = false;
     for (int n = 0; n < numSamples; ++n)
     {
         // A base sample whose controls' entries did not move shares the previous one's row.
         const std::uint64_t moved = advanceSmoothing();
-        if (takesOverAtThisSample (numChannels))
-        {
-            numSamples = n;
-            break;
-        }
+        takesOver = takesOverAtThisSample (numChannels);
         if (n == 0 || (moved & stageControlEntries) != 0)
             stageControls[++lastStageRow] = readStageControls (current);
         stageRow[n] = lastStageRow;
@@ -255,8 +240,10 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
             outputControls[++lastOutputRow] = readOutputControls (current);
         outputRow[n] = lastOutputRow;
 
-        for (int c = 0; c < numChannels; ++c)
-            stepTubeSwitch (c);
+        // The take-over's switch step waits for its output stage.
+        if (!takesOver)
+            for (int c = 0; c < numChannels; ++c)
+                stepTubeSwitch (c);
 
         const double polarity = current[Smoothed::polarity];
         const double lineBlend = stageControls[stageRow[n]].lineBlend;
@@ -267,10 +254,12 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
             pushDelayRing (dryRing, c, x);
             interpolatorInput[c][n] = runInputStage (*this, c, x, polarity, lineBlend);
         }
+        if (takesOver)
+        {
+            numSamples = n + 1;
+            break;
+        }
     }
-
-    if (numSamples == 0)
-        return 0;
 
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
     interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, interpolatorInput, interpolationTable,
@@ -279,11 +268,26 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
         *this, numChannels, stageControls, stageRow, numSamples * OS, subIn, subOut);
     decimateRuns<OS, V> (*decimatorHistory, numChannels, numSamples, decimationTable, subOut, decimated);
 
-    // Pass 5: output equaliser, output transformer, Mix and mute, channel pairs side by side;
-    // then base sample by base sample the meter and Power.
-    forChannelLanes (
-        numChannels, [&] (auto lanes, int c)
-        { runOutputStages<decltype (lanes)> (*this, c, numSamples, outputControls, outputRow, decimated, dry, wet); });
+    // Pass 5: output equaliser, output transformer, Mix and mute, channel pairs side by side,
+    // but for a take-over's base sample: there one channel's switch step is seen by the next
+    // channel's output stage. Then base sample by base sample the meter and Power.
+    const int beforeTakeOver = takesOver ? numSamples - 1 : numSamples;
+    forChannelLanes (numChannels,
+                     [&] (auto lanes, int c) {
+                         runOutputStages<decltype (lanes)> (*this, c, beforeTakeOver, outputControls, outputRow,
+                                                            decimated, dry, wet);
+                     });
+    if (takesOver)
+    {
+        const int n = numSamples - 1;
+        const OutputControls& oc = outputControls[outputRow[n]];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double w = runChannelOutputStage (*this, c, oc, decimated[c][n], dry[n][c]);
+            stepTubeSwitch (c);
+            wet[n][c] = w * oc.fade;
+        }
+    }
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -296,6 +300,7 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
         }
         stepMeter (peak);
     }
+    tookOverThisSample = false;
     return numSamples;
 }
 

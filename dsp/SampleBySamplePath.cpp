@@ -1,7 +1,5 @@
 // The sample-by-sample path: the model one base sample at a time, in its own order. It is the
-// reference that the pipelined path is held to, and the pipelined path hands it the base sample
-// of a tube switch's take-over, which changes the states and curves that the next base sample
-// starts from.
+// reference that the pipelined path is held to.
 
 #include "dsp/InputStage.h"
 #include "dsp/Lumora20CDsp.h"
@@ -15,8 +13,7 @@ namespace QMA
 using namespace engine;
 
 template <int OS, typename Sample>
-void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs,
-                                      bool firstSmoothed) noexcept
+void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     const int numChannels = getNumProcessedChannels();
 
@@ -33,9 +30,8 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
 
     for (int n = 0; n < numSamples; ++n)
     {
-        // 1. Smoothing (unless the caller has taken the first base sample's step).
-        if (n > 0 || !firstSmoothed)
-            advanceSmoothing();
+        // 1. Smoothing.
+        advanceSmoothing();
 
         // 2. Input stage, channel by channel: dry delay, polarity, input transformer, and the
         // interpolation of this base sample's sub-samples.
@@ -74,11 +70,7 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
             for (int l = 0; l < OS; ++l)
                 pushDelayRing (decimatorRing, c, subOut[c][l]);
 
-            OutputState<double> state = loadOutputState<double> (*this, c);
-            double wet = runOutputStage (state, *this, oc, d) * transformerOutputGain;
-            storeOutputState (*this, c, state);
-            wet = blendWithDry (wet, dry[c], oc.mix);
-
+            double wet = runChannelOutputStage (*this, c, oc, d, dry[c]);
             stepTubeSwitch (c);
 
             wet = wet * oc.fade; // the switch mute
@@ -92,11 +84,11 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
     }
 }
 
-template void Lumora20CDsp::runSampleBySample<1, float> (int, float* const*, float* const*, bool) noexcept;
-template void Lumora20CDsp::runSampleBySample<2, float> (int, float* const*, float* const*, bool) noexcept;
-template void Lumora20CDsp::runSampleBySample<4, float> (int, float* const*, float* const*, bool) noexcept;
-template void Lumora20CDsp::runSampleBySample<1, double> (int, double* const*, double* const*, bool) noexcept;
-template void Lumora20CDsp::runSampleBySample<2, double> (int, double* const*, double* const*, bool) noexcept;
-template void Lumora20CDsp::runSampleBySample<4, double> (int, double* const*, double* const*, bool) noexcept;
+template void Lumora20CDsp::runSampleBySample<1, float> (int, float* const*, float* const*) noexcept;
+template void Lumora20CDsp::runSampleBySample<2, float> (int, float* const*, float* const*) noexcept;
+template void Lumora20CDsp::runSampleBySample<4, float> (int, float* const*, float* const*) noexcept;
+template void Lumora20CDsp::runSampleBySample<1, double> (int, double* const*, double* const*) noexcept;
+template void Lumora20CDsp::runSampleBySample<2, double> (int, double* const*, double* const*) noexcept;
+template void Lumora20CDsp::runSampleBySample<4, double> (int, double* const*, double* const*) noexcept;
 
 } // namespace QMA
