@@ -16,11 +16,12 @@
 namespace QMA::engine
 {
 
-/** The controls of the output stage for one base sample (the smoothed values, read once). */
+/** The controls of the output stage for one base sample (the smoothed values, read once). The
+    switch mute is read on its own: it moves through every tube switch, while these mostly hold. */
 struct OutputControls
 {
     double eq700[5], eq150[5], eq26k[5];
-    double lineBlend, mix, fade, power;
+    double lineBlend, mix, power;
 };
 
 inline OutputControls readOutputControls (const double* current) noexcept
@@ -34,7 +35,6 @@ inline OutputControls readOutputControls (const double* current) noexcept
     }
     oc.lineBlend = current[Smoothed::lineBlend];
     oc.mix = current[Smoothed::mix];
-    oc.fade = current[Smoothed::outputFade];
     oc.power = current[Smoothed::powerMix];
     return oc;
 }
@@ -42,8 +42,7 @@ inline OutputControls readOutputControls (const double* current) noexcept
 /** The smoothed entries that readOutputControls() reads. */
 constexpr std::uint64_t outputControlEntries =
     Smoothed::entries (Smoothed::outputEq700Coefficients, 15) | Smoothed::entries (Smoothed::lineBlend, 1) |
-    Smoothed::entries (Smoothed::mix, 1) | Smoothed::entries (Smoothed::outputFade, 1) |
-    Smoothed::entries (Smoothed::powerMix, 1);
+    Smoothed::entries (Smoothed::mix, 1) | Smoothed::entries (Smoothed::powerMix, 1);
 
 /** The output-stage states of the channels in the lanes of T. */
 template <typename T> struct OutputState

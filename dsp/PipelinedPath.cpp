@@ -118,7 +118,7 @@ namespace
         channels in the lanes of T from c on; wet[n][c] takes the result. */
     template <typename T, int MaxSamples, int DecimatedLength>
     void runOutputStages (Lumora20CDsp& e, int c, int numSamples, const OutputControls* controls, const int* rows,
-                          const double (&decimated)[maxChannels][DecimatedLength],
+                          const double* fades, const double (&decimated)[maxChannels][DecimatedLength],
                           const double (&dry)[MaxSamples][maxChannels], double (&wet)[MaxSamples][maxChannels]) noexcept
     {
         OutputState<T> state = loadOutputState<T> (e, c);
@@ -129,7 +129,7 @@ namespace
             T w = runOutputStage (state, e, oc, Lanes<T>::load (&decimated[c][n], DecimatedLength)) *
                   e.transformerOutputGain;
             w = blendWithDry (w, d, oc.mix);
-            Lanes<T>::store (&wet[n][c], 1, w * oc.fade);
+            Lanes<T>::store (&wet[n][c], 1, w * fades[n]);
         }
         storeOutputState (e, c, state);
     }
@@ -216,6 +216,7 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     OutputControls outputControls[maxSamples];
     int stageRow[maxSamples], outputRow[maxSamples];
     int lastStageRow = -1, lastOutputRow = -1;
+    double fade[maxSamples];
     double dry[maxSamples][maxChannels];
     double interpolatorInput[maxChannels][maxSamples];
     double subIn[maxChannels][maxSubSamples];
@@ -239,6 +240,7 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
         if (n == 0 || (moved & outputControlEntries) != 0)
             outputControls[++lastOutputRow] = readOutputControls (current);
         outputRow[n] = lastOutputRow;
+        fade[n] = current[Smoothed::outputFade];
 
         // The take-over's switch step waits for its output stage.
         if (!takesOver)
@@ -273,8 +275,9 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     // channel's output stage. Then base sample by base sample the meter and Power.
     const int beforeTakeOver = takesOver ? numSamples - 1 : numSamples;
     forChannelLanes (numChannels,
-                     [&] (auto lanes, int c) {
-                         runOutputStages<decltype (lanes)> (*this, c, beforeTakeOver, outputControls, outputRow,
+                     [&] (auto lanes, int c)
+                     {
+                         runOutputStages<decltype (lanes)> (*this, c, beforeTakeOver, outputControls, outputRow, fade,
                                                             decimated, dry, wet);
                      });
     if (takesOver)
@@ -285,7 +288,7 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
         {
             const double w = runChannelOutputStage (*this, c, oc, decimated[c][n], dry[n][c]);
             stepTubeSwitch (c);
-            wet[n][c] = w * oc.fade;
+            wet[n][c] = w * fade[n];
         }
     }
 

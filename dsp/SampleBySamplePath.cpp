@@ -61,6 +61,7 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
 
         // 4. Output stage, channel by channel: a tube switch on one channel is seen by the next.
         const OutputControls oc = readOutputControls (current);
+        const double fade = current[Smoothed::outputFade];
         double peak = 0.0;
         for (int c = 0; c < numChannels; ++c)
         {
@@ -73,7 +74,7 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
             double wet = runChannelOutputStage (*this, c, oc, d, dry[c]);
             stepTubeSwitch (c);
 
-            wet = wet * oc.fade; // the switch mute
+            wet = wet * fade; // the switch mute
             takeIntoPeak (peak, wet);
             outputs[c][n] = static_cast<Sample> (blendWithDry (wet, dry[c], oc.power));
         }
