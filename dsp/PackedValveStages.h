@@ -84,7 +84,10 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     using P = Packed<T>;
     using D = typename P::Type;
 
-    T x[MaxSubSamples], y1[MaxSubSamples], networked[MaxSubSamples], toned[MaxSubSamples], coupled[MaxSubSamples];
+    T x[MaxSubSamples];
+    // Each stage's output is the next stage's input one step later, carried in a local. In a
+    // guarded step a carry may hold a value from outside the run; what is made of it is left out.
+    T y1Carry{}, networkedCarry{}, tonedCarry{}, coupledCarry{};
     const ValveSetup<T> k = inLanes<T> (setup);
     const auto pair = [] (double lo, double hi) { return P::combine (Lanes<T>::splat (lo), Lanes<T>::splat (hi)); };
     const D scale34 = pair (setup.scale3, setup.scale4);
@@ -122,13 +125,14 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
         const auto at = [&] (const T* values, int i) { return inRun (i) ? values[i] : T{}; };
 
         const T stage1 = lookUp (*k.t1, k.scale1, at (x, t) - s.bias1) * k.tubeG;
-        const T stage2 = (lookUp (*k.t2, k.scale2, at (networked, t - 2)) - k.t2Zero) * k.tubeG;
-        const D in34 = P::combine (at (toned, t - 3), at (coupled, t - 4)) - s.bias34;
+        const T stage2 = (lookUp (*k.t2, k.scale2, networkedCarry) - k.t2Zero) * k.tubeG;
+        const D in34 = P::combine (tonedCarry, coupledCarry) - s.bias34;
         const D y34 = lookUpPacked<T> (*k.t3, *k.t4, scale34, in34) * gain;
 
+        const T y1Before = y1Carry;
+        y1Carry = stage1;
         if (inRun (t))
         {
-            y1[t] = stage1;
             s.bias1 = ((k.supply1 - stage1) * k.bias1Ratio - s.bias1) * k.bias1Coefficient + s.bias1;
         }
 
@@ -150,16 +154,15 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
             s.bias34 = P::combine (in3 ? P::low (u) : P::low (s.bias34), in4 ? bias4 : oldBias4);
             s.hp34 = P::combine (P::low (in3 ? hpState : s.hp34), P::high (in4 ? hpState : s.hp34));
         }
-        if (in3)
-            coupled[t - 3] = P::low (coupledOut);
+        coupledCarry = P::low (coupledOut);
         if (in4)
             io.store (t - 4, P::high (coupledOut) * lc[row (t - 4)].level);
 
         if (const int i = t - 1; inRun (i))
         {
-            const D in = P::combine (x[i], y1[i] * micNetworkFeed) * networkFeed;
+            const D in = P::combine (x[i], y1Before * micNetworkFeed) * networkFeed;
             const D out = runNetwork (s.network, in, nc[row (i)]);
-            networked[i] = P::high (out) + (P::low (out) - P::high (out)) * lc[row (i)].lineBlend;
+            networkedCarry = P::high (out) + (P::low (out) - P::high (out)) * lc[row (i)].lineBlend;
         }
 
         if (const int i = t - 2; inRun (i))
@@ -171,7 +174,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
             z = runSection (sc.mid, s.mid, z);
             z = runSection (sc.treble, s.treble, z);
             z = z * sc.interstage;
-            toned[i] = runFirstOrder (k.hp2, s.hp2, z);
+            tonedCarry = runFirstOrder (k.hp2, s.hp2, z);
         }
     };
     using Yes = std::true_type;
