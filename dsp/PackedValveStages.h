@@ -84,10 +84,9 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     using P = Packed<T>;
     using D = typename P::Type;
 
-    T x[MaxSubSamples];
-    // Each stage's output is the next stage's input one step later, carried in a local. In a
+    // Each stage's input and output is the next stage's one step later, carried in a local. In a
     // guarded step a carry may hold a value from outside the run; what is made of it is left out.
-    T y1Carry{}, networkedCarry{}, tonedCarry{}, coupledCarry{};
+    T xCarry{}, y1Carry{}, networkedCarry{}, tonedCarry{}, coupledCarry{};
     const ValveSetup<T> k = inLanes<T> (setup);
     const auto pair = [] (double lo, double hi) { return P::combine (Lanes<T>::splat (lo), Lanes<T>::splat (hi)); };
     const D scale34 = pair (setup.scale3, setup.scale4);
@@ -108,9 +107,6 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
         const auto splat = Lanes<D>::splat;
         nc[n] = { splat (c.g), splat (c.twoR), splat (c.d), splat (c.hpMix), splat (c.bpMix), splat (c.lpMix) };
     }
-    for (int t = 0; t < numSubSamples; ++t)
-        x[t] = io.load (t);
-
     PackedValveState<T> s = packValveState (state);
 
     // One step of the pipeline at time t: stage 1 on sub-sample t, the networks on t - 1, stage 2
@@ -122,14 +118,15 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
         constexpr bool checked = decltype (guarded)::value;
         const auto row = [&] (int i) { return decltype (oneRow)::value ? 0 : rows[i / OS]; };
         const auto inRun = [&] (int i) { return !checked || (i >= 0 && i < numSubSamples); };
-        const auto at = [&] (const T* values, int i) { return inRun (i) ? values[i] : T{}; };
 
-        const T stage1 = lookUp (*k.t1, k.scale1, at (x, t) - s.bias1) * k.tubeG;
+        const T x = inRun (t) ? io.load (t) : T{};
+        const T stage1 = lookUp (*k.t1, k.scale1, x - s.bias1) * k.tubeG;
         const T stage2 = (lookUp (*k.t2, k.scale2, networkedCarry) - k.t2Zero) * k.tubeG;
         const D in34 = P::combine (tonedCarry, coupledCarry) - s.bias34;
         const D y34 = lookUpPacked<T> (*k.t3, *k.t4, scale34, in34) * gain;
 
-        const T y1Before = y1Carry;
+        const T xBefore = xCarry, y1Before = y1Carry;
+        xCarry = x;
         y1Carry = stage1;
         if (inRun (t))
         {
@@ -160,7 +157,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
 
         if (const int i = t - 1; inRun (i))
         {
-            const D in = P::combine (x[i], y1Before * micNetworkFeed) * networkFeed;
+            const D in = P::combine (xBefore, y1Before * micNetworkFeed) * networkFeed;
             const D out = runNetwork (s.network, in, nc[row (i)]);
             networkedCarry = P::high (out) + (P::low (out) - P::high (out)) * lc[row (i)].lineBlend;
         }
