@@ -36,8 +36,8 @@ namespace
                           double (&subIn)[maxChannels][MaxSamples * OS]) noexcept
     {
         constexpr int held = interpolationLength - 1;
-        V rows[interpolationPatterns<OS, V>][interpolationLength];
-        makeInterpolationTapRows<OS> (table, rows);
+        double taps[interpolationLength][4];
+        transposeInterpolationTable<OS> (table, taps);
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -52,7 +52,7 @@ namespace
             for (int k = 0; k < V::count; ++k)
                 expanded[(held + numSamples) * OS + k] = 0.0; // read by a last V that runs past the run
 
-            interpolateSubSamples<OS> (expanded + held * OS, numSamples * OS, rows, subIn[c]);
+            interpolateSubSamples<OS, V> (expanded + held * OS, numSamples * OS, taps, subIn[c]);
             pushDelayRingRun (ring, c, inputs[c], numSamples);
         }
     }
@@ -67,21 +67,9 @@ namespace
                        double (&decimated)[maxChannels][MaxSubSamples / OS + V::count]) noexcept
     {
         using Phases = DecimationPhases<OS, MaxSubSamples, V::count>;
-        constexpr int length = Phases::length;
-        const int numSubSamples = numSamples * OS;
         Phases phases[maxChannels];
         for (int c = 0; c < numChannels; ++c)
-        {
-            double* const rows = phases[c].rows;
-            const double* const oldestFirst = ring.buffers[c] + ring.writeIndexes[c];
-            for (int i = 0; i < length; ++i)
-                rows[(i % OS) * Phases::stride + i / OS] = oldestFirst[i];
-            for (int m = 0; m < numSubSamples; ++m)
-                rows[((length + m) % OS) * Phases::stride + (length + m) / OS] = subOut[c][m];
-            // Read by a last V that runs past the run.
-            for (int i = length + numSubSamples; i < length + numSubSamples + V::count * OS; ++i)
-                rows[(i % OS) * Phases::stride + i / OS] = 0.0;
-        }
+            phases[c].fill (ring.buffers[c] + ring.writeIndexes[c], subOut[c], numSamples);
 
         // Every V of every channel, eight side by side where there are as many.
         constexpr int width = V::count;
@@ -111,7 +99,7 @@ namespace
             runGroups (std::integral_constant<int, 1>{}, group);
 
         for (int c = 0; c < numChannels; ++c)
-            pushDelayRingRun (ring, c, subOut[c], numSubSamples);
+            pushDelayRingRun (ring, c, subOut[c], numSamples * OS);
     }
 
     /** The output equaliser, the output transformer, Mix and the switch mute of a run for the

@@ -10,21 +10,23 @@ namespace QMA::engine
 constexpr int interpolationLength = 33;
 template <int OS> constexpr int decimationOrder = 32 * OS;
 
-/** The polyphase interpolation table transposed, so that the OS phases of one tap lie side by side. */
+/** The polyphase interpolation table transposed, so that the phases of one tap lie side by side,
+    repeated across four lanes: taps[j][k] is phase k % OS's tap j. So the taps of V::count
+    consecutive sub-samples from sub-sample m (a multiple of V::count) are V::load (taps[j] + m % OS). */
 template <int OS>
 void transposeInterpolationTable (const double (&table)[4][interpolationLength],
-                                  double (&taps)[interpolationLength][OS]) noexcept
+                                  double (&taps)[interpolationLength][4]) noexcept
 {
     for (int j = 0; j < interpolationLength; ++j)
-        for (int l = 0; l < OS; ++l)
-            taps[j][l] = table[l][j];
+        for (int k = 0; k < 4; ++k)
+            taps[j][k] = table[k % OS][j];
 }
 
 //==============================================================================
 /** The OS sub-samples of one base sample; newest[-j] is the input j base samples before it. Each
     phase's sum starts at 0 and adds its taps newest first. */
 template <int OS>
-inline void interpolate (const double* newest, const double (&taps)[interpolationLength][OS], double* sub) noexcept
+inline void interpolate (const double* newest, const double (&taps)[interpolationLength][4], double* sub) noexcept
 {
     double s[OS];
     for (int l = 0; l < OS; ++l)
@@ -51,96 +53,93 @@ template <int OS> inline double decimate (const double* oldestFirst, const doubl
 // The sums of a run, V::count of them in the lanes of one V and several V side by side, each lane
 // still adding its own taps in order.
 
-/** Lane patterns of the interpolation taps: sub-sample m of a run is phase m % OS, so a V of
-    consecutive sub-samples from a multiple of V::count takes one of these rows. */
-template <int OS, typename V> constexpr int interpolationPatterns = OS > V::count ? OS / V::count : 1;
-
-template <int OS, typename V>
-void makeInterpolationTapRows (const double (&table)[4][interpolationLength],
-                               V (&rows)[interpolationPatterns<OS, V>][interpolationLength]) noexcept
-{
-    constexpr int width = V::count;
-    for (int p = 0; p < interpolationPatterns<OS, V>; ++p)
-        for (int j = 0; j < interpolationLength; ++j)
-        {
-            double lanes[width];
-            for (int k = 0; k < width; ++k)
-                lanes[k] = table[(p * width + k) % OS][j];
-            rows[p][j] = V::load (lanes);
-        }
-}
-
-/** G V of sub-samples from sub-sample m0 on (m0 a multiple of V::count). `expanded` holds each
-    input OS times over, so that sub-sample m's input j base samples back is expanded[m - j OS]
-    for every lane. */
+/** G V of sub-samples from sub-sample m0 on, m0 a multiple of both V::count and OS, so that the
+    phases of each V, and where its taps lie, are known when this is compiled. `expanded` holds
+    each input OS times over, so that sub-sample m's input j base samples back is
+    expanded[m - j OS] for every lane. */
 template <int OS, int G, typename V>
-inline void interpolateGroups (const double* expanded, int m0,
-                               const V (&rows)[interpolationPatterns<OS, V>][interpolationLength], double* out) noexcept
+inline void interpolateGroups (const double* expanded, int m0, const double (&taps)[interpolationLength][4],
+                               double* out) noexcept
 {
     constexpr int width = V::count;
     V s[G];
     for (int g = 0; g < G; ++g)
         s[g] = V{};
-    for (int j = 0; j < interpolationLength; ++j)
+    const double* x = expanded + m0;
+    for (int j = 0; j < interpolationLength; ++j, x -= OS)
         for (int g = 0; g < G; ++g)
-        {
-            const int m = m0 + g * width;
-            s[g] += rows[(m / width) % interpolationPatterns<OS, V>][j] * V::load (expanded + m - j * OS);
-        }
+            s[g] += V::load (taps[j] + g * width % OS) * V::load (x + g * width);
     for (int g = 0; g < G; ++g)
         s[g].store (out + m0 + g * width);
 }
 
-/** Every interpolation sum of a run's numSubSamples sub-samples, into out[0 ..]; the last V may
-    run past numSubSamples (into room the caller leaves, from inputs it pads). */
+/** Every interpolation sum of a run's numSubSamples sub-samples (a multiple of OS), into out[0 ..];
+    the last V may run past numSubSamples (into room the caller leaves, from inputs it pads). */
 template <int OS, typename V>
 inline void interpolateSubSamples (const double* expanded, int numSubSamples,
-                                   const V (&rows)[interpolationPatterns<OS, V>][interpolationLength],
-                                   double* out) noexcept
+                                   const double (&taps)[interpolationLength][4], double* out) noexcept
 {
     constexpr int width = V::count;
     constexpr int group = 8;
+    // The rest a base sample's worth at a time, or a V's where that holds several base samples.
+    constexpr int rest = OS > width ? OS / width : 1;
     int m = 0;
     for (; m + group * width <= numSubSamples; m += group * width)
-        interpolateGroups<OS, group> (expanded, m, rows, out);
-    for (; m < numSubSamples; m += width)
-        interpolateGroups<OS, 1> (expanded, m, rows, out);
+        interpolateGroups<OS, group, V> (expanded, m, taps, out);
+    for (; m < numSubSamples; m += rest * width)
+        interpolateGroups<OS, rest, V> (expanded, m, taps, out);
 }
 
-/** The decimation history of one channel split by phase: row r holds sub-samples r, r + OS, ..
-    of its timeline (the held sub-samples, oldest first, then the run's), so that the terms of
-    V::count consecutive base samples lie side by side. */
+/** The decimation history of one channel split by phase, so that the terms of V::count
+    consecutive base samples lie side by side. Of its timeline (the held sub-samples, oldest
+    first, then the run's), position 0 of the last row holds sub-sample 0, and position p >= 1 of
+    row r sub-sample (p - 1) OS + 1 + r: the held sub-samples after the oldest fill positions 1 to
+    32 and the run's those from 33 on, whole positions each, which a plain loop splits (the
+    compiler vectorises it). Base sample n reads positions n to n + 32. */
 template <int OS, int MaxSubSamples, int Width> struct DecimationPhases
 {
-    static constexpr int length = decimationOrder<OS> + 1;
-    static constexpr int stride = (length + MaxSubSamples) / OS + 1 + Width;
+    static constexpr int heldPositions = 33;
+    static constexpr int stride = heldPositions + MaxSubSamples / OS + Width;
     double rows[OS * stride];
 
-    /** Where term j of base sample 0 lies: term 0 is the oldest held sub-sample, term j >= 1 the
-        one j sub-samples before base sample 0's own. */
-    static constexpr int offsetOf (int j) noexcept
+    /** From the ring's held sub-samples, oldest first, and a run of numSamples base samples. */
+    void fill (const double* oldestFirst, const double* run, int numSamples) noexcept
     {
-        const int a = j == 0 ? 0 : length - j;
-        return (a % OS) * stride + a / OS;
+        rows[(OS - 1) * stride] = oldestFirst[0];
+        split (oldestFirst + 1, heldPositions - 1, rows + 1);
+        split (run, numSamples, rows + heldPositions);
+        // Read by a last V that runs past the run.
+        for (int r = 0; r < OS; ++r)
+            for (int k = 0; k < Width; ++k)
+                rows[r * stride + heldPositions + numSamples + k] = 0.0;
+    }
+
+    static void split (const double* __restrict in, int numPositions, double* __restrict at) noexcept
+    {
+        for (int p = 0; p < numPositions; ++p)
+            for (int r = 0; r < OS; ++r)
+                at[r * stride + p] = in[p * OS + r];
     }
 };
 
 /** G V of decimation sums, group g's lanes the base samples from its own first: firsts[g] is its
-    channel's phases offset by its first base sample. */
+    channel's phases offset by its first base sample. Term j = t OS + k (k from 1 to OS) lies in row
+    OS - k at position 32 - t, so the loop over t holds its OS terms at fixed offsets. */
 template <int OS, int G, typename V, typename Phases>
 inline void decimateGroups (const double* const* firsts, const double* table, V* sums) noexcept
 {
-    constexpr int order = decimationOrder<OS>;
+    constexpr int stride = Phases::stride;
     V s[G];
     const V first = V::broadcast (table[0]);
     for (int g = 0; g < G; ++g)
-        s[g] = V{} + first * V::load (firsts[g] + Phases::offsetOf (0));
-    for (int j = 1; j <= order; ++j)
-    {
-        const V tap = V::broadcast (table[j]);
-        for (int g = 0; g < G; ++g)
-            s[g] += tap * V::load (firsts[g] + Phases::offsetOf (j));
-    }
+        s[g] = V{} + first * V::load (firsts[g] + (OS - 1) * stride);
+    for (int t = 0; t < 32; ++t)
+        for (int k = 1; k <= OS; ++k)
+        {
+            const V tap = V::broadcast (table[t * OS + k]);
+            for (int g = 0; g < G; ++g)
+                s[g] += tap * V::load (firsts[g] + (OS - k) * stride + 32 - t);
+        }
     for (int g = 0; g < G; ++g)
         sums[g] = s[g];
 }

@@ -25,7 +25,7 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
     DelayRing& interpolatorRing = *interpolatorHistory;
     DelayRing& decimatorRing = *decimatorHistory;
 
-    alignas (16) double interpolationTaps[interpolationLength][OS];
+    alignas (16) double interpolationTaps[interpolationLength][4];
     transposeInterpolationTable<OS> (interpolationTable, interpolationTaps);
 
     for (int n = 0; n < numSamples; ++n)
