@@ -2,6 +2,7 @@
 
 #include "dsp/BiquadDesigners.h"
 #include "dsp/ControlCurves.h"
+#include "dsp/ResamplingSums.h"
 #include "dsp/ValveTables.h"
 
 #include <cmath>
@@ -245,6 +246,7 @@ void Lumora20CDsp::designResamplingFilters() noexcept
                 interpolationTable[l][j] = (os * wc / pi) * sinc (wc * (f - halfOrder)) * window (f);
         }
     }
+    engine::transposeInterpolationTable (interpolationTable, os, interpolationTaps);
 
     for (int j = 0; j <= order; ++j)
         decimationTable[j] = (wc / pi) * sinc (wc * (j - halfOrder)) * window (j);

@@ -130,6 +130,7 @@ public:
 
     // Resampling: polyphase interpolation (row = sub-sample phase) and decimation FIRs
     double interpolationTable[4][33]{};
+    double interpolationTaps[33][4]{}; // the same transposed, as the resampling sums read it
     double decimationTable[129]{};
 
     // Transformers

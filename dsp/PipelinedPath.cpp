@@ -31,13 +31,10 @@ namespace
         newest first). */
     template <int OS, typename V, int MaxSamples>
     void interpolateRuns (DelayRing& ring, int numChannels, int numSamples,
-                          const double (&inputs)[maxChannels][MaxSamples],
-                          const double (&table)[4][interpolationLength],
+                          const double (&inputs)[maxChannels][MaxSamples], const double (&taps)[interpolationLength][4],
                           double (&subIn)[maxChannels][MaxSamples * OS]) noexcept
     {
         constexpr int held = interpolationLength - 1;
-        double taps[interpolationLength][4];
-        transposeInterpolationTable<OS> (table, taps);
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -252,8 +249,7 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     }
 
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
-    interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, interpolatorInput, interpolationTable,
-                            subIn);
+    interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, interpolatorInput, interpolationTaps, subIn);
     runValveStagesOfChannels<OS, maxSubSamples, true, std::is_same_v<V, DoubleQuad>> (
         *this, numChannels, stageControls, stageRow, numSamples * OS, subIn, subOut);
     decimateRuns<OS, V> (*decimatorHistory, numChannels, numSamples, decimationTable, subOut, decimated);

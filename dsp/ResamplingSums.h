@@ -11,15 +11,14 @@ constexpr int interpolationLength = 33;
 template <int OS> constexpr int decimationOrder = 32 * OS;
 
 /** The polyphase interpolation table transposed, so that the phases of one tap lie side by side,
-    repeated across four lanes: taps[j][k] is phase k % OS's tap j. So the taps of V::count
-    consecutive sub-samples from sub-sample m (a multiple of V::count) are V::load (taps[j] + m % OS). */
-template <int OS>
-void transposeInterpolationTable (const double (&table)[4][interpolationLength],
-                                  double (&taps)[interpolationLength][4]) noexcept
+    repeated across four lanes: taps[j][k] is phase k % os's tap j. So the taps of V::count
+    consecutive sub-samples from sub-sample m (a multiple of V::count) are V::load (taps[j] + m % os). */
+inline void transposeInterpolationTable (const double (&table)[4][interpolationLength], int os,
+                                         double (&taps)[interpolationLength][4]) noexcept
 {
     for (int j = 0; j < interpolationLength; ++j)
         for (int k = 0; k < 4; ++k)
-            taps[j][k] = table[k % OS][j];
+            taps[j][k] = table[k % os][j];
 }
 
 //==============================================================================

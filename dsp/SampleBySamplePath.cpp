@@ -25,9 +25,6 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
     DelayRing& interpolatorRing = *interpolatorHistory;
     DelayRing& decimatorRing = *decimatorHistory;
 
-    alignas (16) double interpolationTaps[interpolationLength][4];
-    transposeInterpolationTable<OS> (interpolationTable, interpolationTaps);
-
     for (int n = 0; n < numSamples; ++n)
     {
         // 1. Smoothing.
