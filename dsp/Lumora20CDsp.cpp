@@ -142,6 +142,7 @@ void Lumora20CDsp::prepareFormat (double newSampleRate, int newBlockSize, int ne
     designResamplingFilters();
 
     const int numChannels = getNumProcessedChannels();
+    idleRamps = Smoothed::entries (Smoothed::switchRamp + numChannels, maxChannels - numChannels);
     const int order = 32 * oversamplingFactor;
     interpolatorHistory = reallocateDelayRing (interpolatorHistory, numChannels, 33);
     decimatorHistory = reallocateDelayRing (decimatorHistory, numChannels, order + 1);

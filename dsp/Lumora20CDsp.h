@@ -120,6 +120,9 @@ public:
 
     // Smoothing
     std::uint64_t numSmoothed = 0;
+    // The switch ramps of the channels past the processed ones: nothing reads them, so the
+    // smoothing leaves them where they are (each switch would otherwise move them all).
+    std::uint64_t idleRamps = 0;
     double smoothingCoefficient = 0.0;
     double current[Smoothed::count]{};
     double target[Smoothed::count]{};

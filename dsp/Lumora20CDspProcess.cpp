@@ -53,7 +53,7 @@ std::uint64_t Lumora20CDsp::advanceSmoothing() noexcept
     // One 50 ms step of every smoothed value towards its target, for the entries still moving;
     // returns the entries whose value changed.
     const double k = smoothingCoefficient;
-    const std::uint64_t stepped = smoothingMoving & allSmoothedEntries (numSmoothed);
+    const std::uint64_t stepped = smoothingMoving & allSmoothedEntries (numSmoothed) & ~idleRamps;
     std::uint64_t m = stepped;
     std::uint64_t settled = 0;
     while (m != 0)
