@@ -96,27 +96,40 @@ template <typename Sample> struct EngineOnBlocks
 };
 
 /** The time of each of two engines over the iterations, a block of each per iteration after
-    `between` (untimed) has filled them; with the time of the second's blocks that `marked`
-    picks (asked after each block) and their count. */
+    `between` (untimed) has filled them. `lead`, timed with the second's block and run before it,
+    may change a control the way a host does at a block's start (true when it did); `marked` picks
+    blocks of the second after the fact. With the time of the second's blocks that either picked
+    and their counts. */
 struct SideBySide
 {
-    double first = 0.0, second = 0.0, marked = 0.0;
-    int numMarked = 0;
+    double first = 0.0, second = 0.0, marked = 0.0, led = 0.0;
+    int numMarked = 0, numLed = 0;
 };
 
-template <typename Sample, typename Between, typename Marked>
+template <typename Sample, typename Between, typename Lead, typename Marked>
 SideBySide timeSideBySide (benchmark::State& state, EngineOnBlocks<Sample>& a, EngineOnBlocks<Sample>& b,
-                           Between&& between, Marked&& marked)
+                           Between&& between, Lead&& lead, Marked&& marked)
 {
     SideBySide t;
     for (auto _ : state)
     {
         between();
         double ta = 0.0, tb = 0.0;
+        bool led = false;
         timeCall (ta, [&] { a.process(); });
-        timeCall (tb, [&] { b.process(); });
+        timeCall (tb,
+                  [&]
+                  {
+                      led = lead();
+                      b.process();
+                  });
         t.first += ta;
         t.second += tb;
+        if (led)
+        {
+            t.led += tb;
+            ++t.numLed;
+        }
         if (marked())
         {
             t.marked += tb;
@@ -175,7 +188,7 @@ template <typename Sample> void runSilenceAfterSignal (benchmark::State& state)
             quiet.fillSilence();
             fillNoise (busy.signal);
         },
-        [] { return false; });
+        [] { return false; }, [] { return false; });
     const double silent = times.first, signal = times.second;
     setCounters (state, quiet.rate, static_cast<int> (quiet.signal.size()), quiet.block, silent);
     const double samples = static_cast<double> (state.iterations()) * quiet.block;
@@ -196,9 +209,11 @@ void engineSilenceAfterSignal (benchmark::State& state)
 
 /** A block inside the tube-switch window against a steady block. One engine is past its switch
     and plays on; the other is kept inside the window: whenever its switch has been taken over, a
-    Tube change (untimed) arms the next one, so that every timed block of it lies between an arming
-    and the take-over, the take-over itself included. window_over_steady is the ratio of the two
-    times; takeover_over_steady that of a block holding the take-over to a steady block. */
+    Tube change at the start of its next block (timed with it, as a host's control change is) arms
+    the next one, so that every timed block of it lies between an arming and the take-over, both
+    included. window_over_steady is the ratio of the two times; arming_over_steady and
+    takeover_over_steady those of a block that arms and of a block holding the take-over to a
+    steady block. */
 template <typename Sample> void runSwitchWindow (benchmark::State& state)
 {
     EngineOnBlocks<Sample> steady (state), switching (state);
@@ -210,13 +225,16 @@ template <typename Sample> void runSwitchWindow (benchmark::State& state)
         state, steady, switching,
         [&]
         {
-            if (!switching.engine.switchPending[0])
-            {
-                switching.engine.setParameter (3, static_cast<float> (nextTube));
-                nextTube = (nextTube + 1) % 3;
-            }
             fillNoise (steady.signal);
             fillNoise (switching.signal);
+        },
+        [&]
+        {
+            if (switching.engine.switchPending[0])
+                return false;
+            switching.engine.setParameter (3, static_cast<float> (nextTube));
+            nextTube = (nextTube + 1) % 3;
+            return true;
         },
         [&] { return !switching.engine.switchPending[0]; });
     const double outside = times.first, inWindow = times.second;
@@ -227,6 +245,8 @@ template <typename Sample> void runSwitchWindow (benchmark::State& state)
         state.counters["window_over_steady"] = benchmark::Counter (inWindow / outside);
         state.counters["takeover_over_steady"] =
             benchmark::Counter ((times.marked / times.numMarked) / (outside / blocks));
+        if (times.numLed > 0)
+            state.counters["arming_over_steady"] = benchmark::Counter ((times.led / times.numLed) / (outside / blocks));
     }
 }
 
