@@ -97,7 +97,7 @@ inline void interpolateSubSamples (const double* expanded, int numSubSamples,
     compiler vectorises it). Base sample n reads positions n to n + 32. */
 template <int OS, int MaxSubSamples, int Width> struct DecimationPhases
 {
-    static constexpr int heldPositions = 33;
+    static constexpr int heldPositions = decimationOrder<OS> / OS + 1; // 33 at every OS
     static constexpr int stride = heldPositions + MaxSubSamples / OS + Width;
     double rows[OS * stride];
 
@@ -123,21 +123,22 @@ template <int OS, int MaxSubSamples, int Width> struct DecimationPhases
 
 /** G V of decimation sums, group g's lanes the base samples from its own first: firsts[g] is its
     channel's phases offset by its first base sample. Term j = t OS + k (k from 1 to OS) lies in row
-    OS - k at position 32 - t, so the loop over t holds its OS terms at fixed offsets. */
+    OS - k at position 32 - t (`last` - t), so the loop over t holds its OS terms at fixed offsets. */
 template <int OS, int G, typename V, typename Phases>
 inline void decimateGroups (const double* const* firsts, const double* table, V* sums) noexcept
 {
     constexpr int stride = Phases::stride;
+    constexpr int last = Phases::heldPositions - 1; // the newest term's position, for base sample 0
     V s[G];
     const V first = V::broadcast (table[0]);
     for (int g = 0; g < G; ++g)
         s[g] = V{} + first * V::load (firsts[g] + (OS - 1) * stride);
-    for (int t = 0; t < 32; ++t)
+    for (int t = 0; t < last; ++t)
         for (int k = 1; k <= OS; ++k)
         {
             const V tap = V::broadcast (table[t * OS + k]);
             for (int g = 0; g < G; ++g)
-                s[g] += tap * V::load (firsts[g] + (OS - k) * stride + 32 - t);
+                s[g] += tap * V::load (firsts[g] + (OS - k) * stride + last - t);
         }
     for (int g = 0; g < G; ++g)
         sums[g] = s[g];
