@@ -86,7 +86,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
 
     // Each stage's input and output is the next stage's one step later, carried in a local. In a
     // guarded step a carry may hold a value from outside the run; what is made of it is left out.
-    T xCarry{}, y1Carry{}, networkedCarry{}, tonedCarry{}, coupledCarry{};
+    T xCarry{}, y1Carry{}, networkedCarry{}, bassIn{}, midIn{}, trebleIn{}, tonedCarry{}, coupledCarry{};
     const ValveSetup<T> k = inLanes<T> (setup);
     const auto pair = [] (double lo, double hi) { return P::combine (Lanes<T>::splat (lo), Lanes<T>::splat (hi)); };
     const D scale34 = pair (setup.scale3, setup.scale4);
@@ -110,74 +110,82 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     PackedValveState<T> s = packValveState (state);
 
     // One step of the pipeline at time t: stage 1 on sub-sample t, the networks on t - 1, stage 2
-    // and the tone stack on t - 2, stage 3 on t - 3 and stage 4 on t - 4. Guarded, the parts whose
-    // sub-sample lies outside the run are left out (the first and last four steps); OneRow, every
-    // sub-sample takes the first row of controls.
+    // and the first coupling high-pass on t - 2, the bass section on t - 3, the mid on t - 4, the
+    // treble, the interstage gain and the second coupling high-pass on t - 5, stage 3 on t - 6 and
+    // stage 4 on t - 7: no step waits on a long chain of its own. The parts run from the last
+    // stage back, so that each reads its carry before the stage before it writes the next one.
+    // Guarded, the parts whose sub-sample lies outside the run are left out (the first and last
+    // steps); OneRow, every sub-sample takes the first row of controls.
     const auto step = [&] (auto guarded, auto oneRow, int t) LUMORA_ALWAYS_INLINE
     {
         constexpr bool checked = decltype (guarded)::value;
         const auto row = [&] (int i) { return decltype (oneRow)::value ? 0 : rows[i / OS]; };
         const auto inRun = [&] (int i) { return !checked || (i >= 0 && i < numSubSamples); };
 
-        const T x = inRun (t) ? io.load (t) : T{};
-        const T stage1 = lookUp (*k.t1, k.scale1, x - s.bias1) * k.tubeG;
-        const T stage2 = (lookUp (*k.t2, k.scale2, networkedCarry) - k.t2Zero) * k.tubeG;
-        const D in34 = P::combine (tonedCarry, coupledCarry) - s.bias34;
-        const D y34 = lookUpPacked<T> (*k.t3, *k.t4, scale34, in34) * gain;
-
-        const T xBefore = xCarry, y1Before = y1Carry;
-        xCarry = x;
-        y1Carry = stage1;
-        if (inRun (t))
+        // Stages 3 | 4. Stage 3's feedback is instant, stage 4's smoothed; then the coupling
+        // high-passes.
         {
-            s.bias1 = ((k.supply1 - stage1) * k.bias1Ratio - s.bias1) * k.bias1Coefficient + s.bias1;
+            const D in34 = P::combine (tonedCarry, coupledCarry) - s.bias34;
+            const D y34 = lookUpPacked<T> (*k.t3, *k.t4, scale34, in34) * gain;
+            const D u = (supply34 - y34) * ratio34;
+            const T oldBias4 = P::high (s.bias34);
+            const T bias4 = (P::high (u) - oldBias4) * k.bias4Coefficient + oldBias4;
+            const D into = y34 * into34;
+            const D coupledOut = hp34.b0 * into + s.hp34;
+            const D hpState = hp34.b1 * into - hp34.a1 * coupledOut;
+            const bool in3 = inRun (t - 6), in4 = inRun (t - 7);
+            if (in3 && in4)
+            {
+                s.bias34 = P::combine (P::low (u), bias4);
+                s.hp34 = hpState;
+            }
+            else
+            {
+                s.bias34 = P::combine (in3 ? P::low (u) : P::low (s.bias34), in4 ? bias4 : oldBias4);
+                s.hp34 = P::combine (P::low (in3 ? hpState : s.hp34), P::high (in4 ? hpState : s.hp34));
+            }
+            coupledCarry = P::low (coupledOut);
+            if (in4)
+                io.store (t - 7, P::high (coupledOut) * lc[row (t - 7)].level);
         }
 
-        // Stage 3's feedback is instant, stage 4's smoothed; then the coupling high-passes.
-        const D u = (supply34 - y34) * ratio34;
-        const T oldBias4 = P::high (s.bias34);
-        const T bias4 = (P::high (u) - oldBias4) * k.bias4Coefficient + oldBias4;
-        const D into = y34 * into34;
-        const D coupledOut = hp34.b0 * into + s.hp34;
-        const D hpState = hp34.b1 * into - hp34.a1 * coupledOut;
-        const bool in3 = inRun (t - 3), in4 = inRun (t - 4);
-        if (in3 && in4)
+        if (const int i = t - 5; inRun (i))
         {
-            s.bias34 = P::combine (P::low (u), bias4);
-            s.hp34 = hpState;
+            const StageControls<T>& sc = lc[row (i)];
+            const T z = runSection (sc.treble, s.treble, trebleIn) * sc.interstage;
+            tonedCarry = runFirstOrder (k.hp2, s.hp2, z);
         }
-        else
+        if (const int i = t - 4; inRun (i))
+            trebleIn = runSection (lc[row (i)].mid, s.mid, midIn);
+        if (const int i = t - 3; inRun (i))
+            midIn = runSection (lc[row (i)].bass, s.bass, bassIn);
+        if (inRun (t - 2))
         {
-            s.bias34 = P::combine (in3 ? P::low (u) : P::low (s.bias34), in4 ? bias4 : oldBias4);
-            s.hp34 = P::combine (P::low (in3 ? hpState : s.hp34), P::high (in4 ? hpState : s.hp34));
+            const T stage2 = (lookUp (*k.t2, k.scale2, networkedCarry) - k.t2Zero) * k.tubeG;
+            bassIn = runFirstOrder (k.hp1, s.hp1, stage2 * minus8dB);
         }
-        coupledCarry = P::low (coupledOut);
-        if (in4)
-            io.store (t - 4, P::high (coupledOut) * lc[row (t - 4)].level);
 
         if (const int i = t - 1; inRun (i))
         {
-            const D in = P::combine (xBefore, y1Before * micNetworkFeed) * networkFeed;
+            const D in = P::combine (xCarry, y1Carry * micNetworkFeed) * networkFeed;
             const D out = runNetwork (s.network, in, nc[row (i)]);
             networkedCarry = P::high (out) + (P::low (out) - P::high (out)) * lc[row (i)].lineBlend;
         }
 
-        if (const int i = t - 2; inRun (i))
+        if (inRun (t))
         {
-            const StageControls<T>& sc = lc[row (i)];
-            T z = stage2 * minus8dB;
-            z = runFirstOrder (k.hp1, s.hp1, z);
-            z = runSection (sc.bass, s.bass, z);
-            z = runSection (sc.mid, s.mid, z);
-            z = runSection (sc.treble, s.treble, z);
-            z = z * sc.interstage;
-            tonedCarry = runFirstOrder (k.hp2, s.hp2, z);
+            const T x = io.load (t);
+            const T stage1 = lookUp (*k.t1, k.scale1, x - s.bias1) * k.tubeG;
+            s.bias1 = ((k.supply1 - stage1) * k.bias1Ratio - s.bias1) * k.bias1Coefficient + s.bias1;
+            xCarry = x;
+            y1Carry = stage1;
         }
     };
+    constexpr int lastLag = 7;
     using Yes = std::true_type;
     using No = std::false_type;
     int t = 0;
-    for (; t < 4 && t < numSubSamples; ++t)
+    for (; t < lastLag && t < numSubSamples; ++t)
         step (Yes{}, No{}, t);
     if (rows[numSubSamples / OS - 1] == 0)
         for (; t < numSubSamples; ++t)
@@ -185,7 +193,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     else
         for (; t < numSubSamples; ++t)
             step (No{}, No{}, t);
-    for (; t < numSubSamples + 4; ++t)
+    for (; t < numSubSamples + lastLag; ++t)
         step (Yes{}, No{}, t);
 
     unpackValveState (s, state);
