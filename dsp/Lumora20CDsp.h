@@ -233,12 +233,20 @@ private:
     void runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename Sample>
     void runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    // Its forms: more than two channels run by run, each to a take-over; one or two overlapped.
     template <int OS, typename V, typename Sample>
     int runPipelinedToTakeOver (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename Sample>
     int runPipelinedToTakeOverTwoLane (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename Sample>
     int runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int OS, typename V, typename Sample>
+    void runPipelinedOverlapped (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int OS, typename Sample>
+    void runPipelinedOverlappedTwoLane (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int OS, typename Sample>
+    void runPipelinedOverlappedWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <typename Front> bool runFrontControls (Front& front, int n, int numChannels) noexcept;
     bool wideKernels = false; // set by the constructor where the processor has them
     bool takesOverAtThisSample (int numChannels) const noexcept;
     template <typename Sample>

@@ -7,6 +7,7 @@
 #include "dsp/ScopedFlushToZero.h"
 
 #include <cstring>
+#include <type_traits>
 
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
@@ -109,11 +110,33 @@ void Lumora20CDsp::processRuns (Path path, int numSamples, Sample* const* inputs
         return;
     }
 
-    // Runs of up to pipelinedSubSamples sub-samples.
+    // fn (factor) with the oversampling factor as a compile-time constant.
+    const auto atFactor = [this] (auto&& fn)
+    {
+        switch (oversamplingFactor)
+        {
+        case 4:
+            fn (std::integral_constant<int, 4>{});
+            break;
+        case 2:
+            fn (std::integral_constant<int, 2>{});
+            break;
+        default:
+            fn (std::integral_constant<int, 1>{});
+            break;
+        }
+    };
+
+    // The pipelined path makes its own runs; the sample-by-sample one takes runs of up to
+    // pipelinedSubSamples sub-samples.
+    if (path == Path::pipelined)
+    {
+        atFactor ([&] (auto factor) { runPipelined<decltype (factor)::value> (numSamples, inputs, outputs); });
+        return;
+    }
     const int runLength =
         pipelinedSubSamples / (oversamplingFactor == 4 || oversamplingFactor == 2 ? oversamplingFactor : 1);
     const int numChannels = getNumProcessedChannels();
-    const bool pipelined = path == Path::pipelined;
     Sample* in[maxChannels];
     Sample* out[maxChannels];
     for (int start = 0; start < numSamples; start += runLength)
@@ -124,19 +147,7 @@ void Lumora20CDsp::processRuns (Path path, int numSamples, Sample* const* inputs
             in[c] = inputs[c] + start;
             out[c] = outputs[c] + start;
         }
-
-        switch (oversamplingFactor)
-        {
-        case 4:
-            pipelined ? runPipelined<4> (n, in, out) : runSampleBySample<4> (n, in, out);
-            break;
-        case 2:
-            pipelined ? runPipelined<2> (n, in, out) : runSampleBySample<2> (n, in, out);
-            break;
-        default:
-            pipelined ? runPipelined<1> (n, in, out) : runSampleBySample<1> (n, in, out);
-            break;
-        }
+        atFactor ([&] (auto factor) { runSampleBySample<decltype (factor)::value> (n, in, out); });
     }
 }
 

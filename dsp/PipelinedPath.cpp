@@ -4,8 +4,9 @@
 // pipeline: the FIR sums of consecutive sub-samples or base samples share the lanes of a register
 // (four wide in the kernels built for AVX2), channel pairs share them in the stages, a lone
 // channel its independent stages. The take-over's base sample ends its run; its output stage
-// runs channel by channel with the switch step between, as in the sample-by-sample order. Every
-// value is the one the sample-by-sample order gives.
+// runs channel by channel with the switch step between, as in the sample-by-sample order. For one
+// or two channels a run's first pass shares its loop with the last passes of the run before it.
+// Every value is the one the sample-by-sample order gives.
 
 #include "dsp/DoubleQuad.h"
 #include "dsp/InputStage.h"
@@ -118,6 +119,24 @@ namespace
         }
         storeOutputState (e, c, state);
     }
+
+    /** What the first pass makes of a run's base samples for the passes after it: the rows of
+        controls and each base sample's row, the switch mute and the polarity, the dry samples and the input
+        stage's outputs. */
+    template <int MaxSamples> struct RunFront
+    {
+        static constexpr int maxSamples = MaxSamples;
+
+        StageControls<double> stageControls[MaxSamples];
+        OutputControls outputControls[MaxSamples];
+        int stageRow[MaxSamples], outputRow[MaxSamples];
+        int lastStageRow = -1, lastOutputRow = -1;
+        double fade[MaxSamples], polarity[MaxSamples];
+        double dry[MaxSamples][maxChannels];
+        double interpolatorInput[maxChannels][MaxSamples];
+        int numSamples = 0;
+        bool takesOver = false; // at its last base sample
+    };
 } // namespace
 
 bool Lumora20CDsp::useKernels (Kernels kernels) noexcept
@@ -147,10 +166,64 @@ bool Lumora20CDsp::takesOverAtThisSample (int numChannels) const noexcept
     return false;
 }
 
+template <typename Front> bool Lumora20CDsp::runFrontControls (Front& front, int n, int numChannels) noexcept
+{
+    // A base sample whose controls' entries did not move shares the previous one's row.
+    const std::uint64_t moved = advanceSmoothing();
+    const bool takesOver = takesOverAtThisSample (numChannels);
+    if (n == 0)
+        front.lastStageRow = front.lastOutputRow = -1;
+    if (n == 0 || (moved & stageControlEntries) != 0)
+        front.stageControls[++front.lastStageRow] = readStageControls (current);
+    front.stageRow[n] = front.lastStageRow;
+    if (n == 0 || (moved & outputControlEntries) != 0)
+        front.outputControls[++front.lastOutputRow] = readOutputControls (current);
+    front.outputRow[n] = front.lastOutputRow;
+    front.fade[n] = current[Smoothed::outputFade];
+    front.polarity[n] = current[Smoothed::polarity];
+
+    // The take-over's switch step waits for its output stage.
+    if (!takesOver)
+        for (int c = 0; c < numChannels; ++c)
+            stepTubeSwitch (c);
+    return takesOver;
+}
+
+namespace
+{
+    /** The first pass of base sample n for the channels in the lanes of T from c on, after its
+        controls: the dry delay and the input stage. */
+    template <typename T, typename Front, typename Sample>
+    LUMORA_ALWAYS_INLINE inline void runFrontChannels (Lumora20CDsp& e, Front& front, int n, int c,
+                                                       InputState<T>& state, Sample* const* inputs) noexcept
+    {
+        DelayRing& dryRing = *e.dryDelay;
+        double x[Lanes<T>::count];
+        for (int l = 0; l < Lanes<T>::count; ++l)
+        {
+            const double input = static_cast<double> (inputs[c + l][n]);
+            front.dry[n][c + l] = readOldestDelayRing (dryRing, c + l);
+            pushDelayRing (dryRing, c + l, input);
+            x[l] = finiteInput (input);
+        }
+        const double lineBlend = front.stageControls[front.stageRow[n]].lineBlend;
+        const T u = runInputStage (state, e, Lanes<T>::load (x, 1), front.polarity[n], lineBlend);
+        Lanes<T>::store (&front.interpolatorInput[c][n], Front::maxSamples, u);
+    }
+} // namespace
+
 template <int OS, typename Sample>
 void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     const int numChannels = getNumProcessedChannels();
+    if (numChannels <= 2)
+    {
+        wideKernels ? runPipelinedOverlappedWide<OS> (numSamples, inputs, outputs)
+                    : runPipelinedOverlappedTwoLane<OS> (numSamples, inputs, outputs);
+        return;
+    }
+
+    constexpr int runLength = pipelinedSubSamples / OS;
     Sample* in[maxChannels];
     Sample* out[maxChannels];
     for (int done = 0; done < numSamples;)
@@ -160,8 +233,9 @@ void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* 
             in[c] = inputs[c] + done;
             out[c] = outputs[c] + done;
         }
-        done += wideKernels ? runPipelinedToTakeOverWide<OS> (numSamples - done, in, out)
-                            : runPipelinedToTakeOverTwoLane<OS> (numSamples - done, in, out);
+        const int n = numSamples - done < runLength ? numSamples - done : runLength;
+        done +=
+            wideKernels ? runPipelinedToTakeOverWide<OS> (n, in, out) : runPipelinedToTakeOverTwoLane<OS> (n, in, out);
     }
 }
 
@@ -180,13 +254,33 @@ Lumora20CDsp::runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs,
 {
     return runPipelinedToTakeOver<OS, DoubleQuad> (numSamples, inputs, outputs);
 }
+
+template <int OS, typename Sample>
+__attribute__ ((target ("avx2"), flatten)) void
+Lumora20CDsp::runPipelinedOverlappedWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    runPipelinedOverlapped<OS, DoubleQuad> (numSamples, inputs, outputs);
+}
 #else
 template <int OS, typename Sample>
 int Lumora20CDsp::runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
     return runPipelinedToTakeOverTwoLane<OS> (numSamples, inputs, outputs);
 }
+
+template <int OS, typename Sample>
+void Lumora20CDsp::runPipelinedOverlappedWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    runPipelinedOverlappedTwoLane<OS> (numSamples, inputs, outputs);
+}
 #endif
+
+template <int OS, typename Sample>
+void Lumora20CDsp::runPipelinedOverlappedTwoLane (int numSamples, Sample* const* inputs,
+                                                  Sample* const* outputs) noexcept
+{
+    runPipelinedOverlapped<OS, DoublePair> (numSamples, inputs, outputs);
+}
 
 /** The base samples up to the first take-over of a tube switch, that one included, or all of
     them, through the pipeline, the resampling sums in the lanes of V; returns how many it ran. */
@@ -197,59 +291,42 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     constexpr int maxSubSamples = pipelinedSubSamples;
     const int numChannels = getNumProcessedChannels();
 
-    StageControls<double> stageControls[maxSamples];
-    OutputControls outputControls[maxSamples];
-    int stageRow[maxSamples], outputRow[maxSamples];
-    int lastStageRow = -1, lastOutputRow = -1;
-    double fade[maxSamples];
-    double dry[maxSamples][maxChannels];
-    double interpolatorInput[maxChannels][maxSamples];
+    RunFront<maxSamples> front;
     double subIn[maxChannels][maxSubSamples];
     double subOut[maxChannels][maxSubSamples];
     double decimated[maxChannels][maxSamples + V::count];
     double wet[maxSamples][maxChannels];
-
-    DelayRing& dryRing = *dryDelay;
 
     // Pass 1, base sample by base sample: controls, switch count, dry delay and input stage, up
     // to a take-over.
     bool takesOver = false;
     for (int n = 0; n < numSamples; ++n)
     {
-        // A base sample whose controls' entries did not move shares the previous one's row.
-        const std::uint64_t moved = advanceSmoothing();
-        takesOver = takesOverAtThisSample (numChannels);
-        if (n == 0 || (moved & stageControlEntries) != 0)
-            stageControls[++lastStageRow] = readStageControls (current);
-        stageRow[n] = lastStageRow;
-        if (n == 0 || (moved & outputControlEntries) != 0)
-            outputControls[++lastOutputRow] = readOutputControls (current);
-        outputRow[n] = lastOutputRow;
-        fade[n] = current[Smoothed::outputFade];
-
-        // The take-over's switch step waits for its output stage.
-        if (!takesOver)
-            for (int c = 0; c < numChannels; ++c)
-                stepTubeSwitch (c);
-
-        const double polarity = current[Smoothed::polarity];
-        const double lineBlend = stageControls[stageRow[n]].lineBlend;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const double x = static_cast<double> (inputs[c][n]);
-            dry[n][c] = readOldestDelayRing (dryRing, c);
-            pushDelayRing (dryRing, c, x);
-            interpolatorInput[c][n] = runInputStage (*this, c, x, polarity, lineBlend);
-        }
+        takesOver = runFrontControls (front, n, numChannels);
+        forChannelLanes (numChannels,
+                         [&] (auto lanes, int c)
+                         {
+                             using T = decltype (lanes);
+                             InputState<T> state = loadInputState<T> (*this, c);
+                             runFrontChannels (*this, front, n, c, state, inputs);
+                             storeInputState (*this, c, state);
+                         });
         if (takesOver)
         {
             numSamples = n + 1;
             break;
         }
     }
+    const auto& stageControls = front.stageControls;
+    const auto& stageRow = front.stageRow;
+    const auto& outputControls = front.outputControls;
+    const auto& outputRow = front.outputRow;
+    const auto& fade = front.fade;
+    const auto& dry = front.dry;
 
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
-    interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, interpolatorInput, interpolationTaps, subIn);
+    interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, front.interpolatorInput, interpolationTaps,
+                            subIn);
     runValveStagesOfChannels<OS, maxSubSamples, true, std::is_same_v<V, DoubleQuad>> (
         *this, numChannels, stageControls, stageRow, numSamples * OS, subIn, subOut);
     decimateRuns<OS, V> (*decimatorHistory, numChannels, numSamples, decimationTable, subOut, decimated);
@@ -289,6 +366,152 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     }
     tookOverThisSample = false;
     return numSamples;
+}
+
+/** One or two channels: the runs go through the pipeline as in runPipelinedToTakeOver(), but each
+    run's first pass shares a loop with the output stage, the meter and Power of the run before it.
+    Those are chains of their own (the transformers', the meter's), which then run side by side. A
+    run that takes a switch over ends there, and the first pass of the run after it waits for the
+    take-over's switch steps. */
+template <int OS, typename V, typename Sample>
+void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    constexpr int maxSamples = pipelinedSubSamples / OS;
+    constexpr int maxSubSamples = pipelinedSubSamples;
+    constexpr int decimatedLength = maxSamples + V::count;
+    const int numChannels = getNumProcessedChannels();
+
+    RunFront<maxSamples> fronts[2];
+    double subIn[maxChannels][maxSubSamples];
+    double subOut[maxChannels][maxSubSamples];
+    double decimated[maxChannels][decimatedLength];
+
+    // fn (lanes) with the lanes of the channels. (The resampling and valve passes stay outside the
+    // lambdas below: in code built for AVX2 they must be compiled in its body.)
+    const auto inLanes = [&] (auto&& fn) LUMORA_ALWAYS_INLINE
+    {
+        if (numChannels == 2)
+            fn (DoublePair{});
+        else
+            fn (0.0);
+    };
+    // Base sample n of a run's first pass; false once the run has ended at a take-over.
+    const auto runFront = [&] (RunFront<maxSamples>& front, int n, Sample* const* in, auto& inputState)
+                              LUMORA_ALWAYS_INLINE
+    {
+        front.takesOver = runFrontControls (front, n, numChannels);
+        runFrontChannels (*this, front, n, 0, inputState, in);
+        if (front.takesOver)
+            front.numSamples = n + 1;
+        return !front.takesOver;
+    };
+    // A whole first pass, when nothing is left to share its loop with.
+    const auto runWholeFront = [&] (RunFront<maxSamples>& front, int first)
+    {
+        front.numSamples = numSamples - first < maxSamples ? numSamples - first : maxSamples;
+        front.takesOver = false;
+        Sample* in[maxChannels];
+        for (int c = 0; c < numChannels; ++c)
+            in[c] = inputs[c] + first;
+        inLanes (
+            [&] (auto lanes) LUMORA_ALWAYS_INLINE
+            {
+                using T = decltype (lanes);
+                InputState<T> inputState = loadInputState<T> (*this, 0);
+                for (int n = 0; n < front.numSamples && runFront (front, n, in, inputState); ++n)
+                {
+                }
+                storeInputState (*this, 0, inputState);
+            });
+    };
+
+    runWholeFront (fronts[0], 0);
+    for (int done = 0, which = 0; done < numSamples; which ^= 1)
+    {
+        RunFront<maxSamples>& front = fronts[which];
+        RunFront<maxSamples>& next = fronts[which ^ 1];
+        const int count = front.numSamples;
+        const int nextStart = done + count;
+
+        interpolateRuns<OS, V> (*interpolatorHistory, numChannels, count, front.interpolatorInput, interpolationTaps,
+                                subIn);
+        runValveStagesOfChannels<OS, maxSubSamples, true, std::is_same_v<V, DoubleQuad>> (
+            *this, numChannels, front.stageControls, front.stageRow, count * OS, subIn, subOut);
+        decimateRuns<OS, V> (*decimatorHistory, numChannels, count, decimationTable, subOut, decimated);
+
+        Sample* nextIn[maxChannels];
+        Sample* out[maxChannels];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            nextIn[c] = inputs[c] + nextStart;
+            out[c] = outputs[c] + done;
+        }
+        // The meter and Power of base sample n, from its processed samples.
+        const auto meterAndPower = [&] (int n, const double* wet, const OutputControls& oc) LUMORA_ALWAYS_INLINE
+        {
+            double peak = 0.0;
+            for (int k = 0; k < numChannels; ++k)
+            {
+                takeIntoPeak (peak, wet[k]);
+                out[k][n] = static_cast<Sample> (blendWithDry (wet[k], front.dry[n][k], oc.power));
+            }
+            stepMeter (peak);
+        };
+        const int beforeTakeOver = front.takesOver ? count - 1 : count;
+        inLanes (
+            [&] (auto lanes) LUMORA_ALWAYS_INLINE
+            {
+                using T = decltype (lanes);
+                InputState<T> inputState = loadInputState<T> (*this, 0);
+                OutputState<T> outputState = loadOutputState<T> (*this, 0);
+                // Output equaliser, output transformer, Mix and mute, then the meter and Power.
+                const auto back = [&] (int n) LUMORA_ALWAYS_INLINE
+                {
+                    const OutputControls& oc = front.outputControls[front.outputRow[n]];
+                    const T d = Lanes<T>::load (&front.dry[n][0], 1);
+                    T w = runOutputStage (outputState, *this, oc, Lanes<T>::load (&decimated[0][n], decimatedLength)) *
+                          transformerOutputGain;
+                    w = blendWithDry (w, d, oc.mix);
+                    double wet[Lanes<T>::count];
+                    Lanes<T>::store (wet, 1, w * front.fade[n]);
+                    meterAndPower (n, wet, oc);
+                };
+                int n = 0;
+                if (!front.takesOver)
+                {
+                    // The next run is never the longer.
+                    next.numSamples = numSamples - nextStart < maxSamples ? numSamples - nextStart : maxSamples;
+                    next.takesOver = false;
+                    bool fronting = next.numSamples > 0;
+                    for (; fronting; ++n)
+                    {
+                        back (n);
+                        fronting = runFront (next, n, nextIn, inputState) && n + 1 < next.numSamples;
+                    }
+                }
+                for (; n < beforeTakeOver; ++n)
+                    back (n);
+                storeInputState (*this, 0, inputState);
+                storeOutputState (*this, 0, outputState);
+            });
+        if (front.takesOver)
+        {
+            // Channel by channel with the switch step between, as in the sample-by-sample order.
+            const int n = count - 1;
+            const OutputControls& oc = front.outputControls[front.outputRow[n]];
+            double wet[maxChannels];
+            for (int c = 0; c < numChannels; ++c)
+            {
+                wet[c] = runChannelOutputStage (*this, c, oc, decimated[c][n], front.dry[n][c]) * front.fade[n];
+                stepTubeSwitch (c);
+            }
+            tookOverThisSample = false;
+            meterAndPower (n, wet, oc);
+            if (nextStart < numSamples)
+                runWholeFront (next, nextStart);
+        }
+        done = nextStart;
+    }
 }
 
 template void Lumora20CDsp::runPipelined<1, float> (int, float* const*, float* const*) noexcept;

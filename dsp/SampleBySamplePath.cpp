@@ -41,7 +41,9 @@ void Lumora20CDsp::runSampleBySample (int numSamples, Sample* const* inputs, Sam
             pushDelayRing (dryRing, c, x);
 
             // Written at w (both copies) and read newest first; only then does w move on.
-            const double u = runInputStage (*this, c, x, polarity, lineBlend);
+            InputState<double> inputState = loadInputState<double> (*this, c);
+            const double u = runInputStage (inputState, *this, finiteInput (x), polarity, lineBlend);
+            storeInputState (*this, c, inputState);
             double* const h = interpolatorRing.buffers[c];
             int& w = interpolatorRing.writeIndexes[c];
             h[w] = u;
