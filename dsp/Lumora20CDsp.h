@@ -106,8 +106,13 @@ public:
     void designInputNetwork (float inputValue) noexcept;
     /** Starts the mute / take-over / fade-in sequence on every channel. */
     void armTubeSwitch() noexcept;
-    /** Counts channel c's switch sequence down and takes the pending tube and bias over. */
-    void stepTubeSwitch (int channel) noexcept;
+    /** Counts channel c's switch sequence down and takes the pending tube and bias over. (Inline,
+        as it is called for every base sample and mostly has nothing to do.) */
+    void stepTubeSwitch (int channel) noexcept
+    {
+        if (current[Smoothed::switchRamp + channel] > 0.05)
+            countTubeSwitchDown (channel);
+    }
     /** Channel c's filter, transformer and bias states to the resting point of the active row. */
     void loadOperatingPoint (int channel) noexcept;
 
@@ -210,8 +215,12 @@ private:
     void applyTreble (float value) noexcept;
     void storeTarget (int index, const BiquadCoefficients& coefficients) noexcept;
     int getNumProcessedChannels() const noexcept;
+    void countTubeSwitchDown (int channel) noexcept;
     void stepMeter (double peak) noexcept;
-    std::uint64_t advanceSmoothing() noexcept;
+    /** One smoothing step (inline for the same reason as stepTubeSwitch()); returns the entries
+        whose value changed. */
+    std::uint64_t advanceSmoothing() noexcept { return (smoothingMoving & ~idleRamps) == 0 ? 0 : stepSmoothing(); }
+    std::uint64_t stepSmoothing() noexcept;
     void noteSmoothingInputs() noexcept;
 
     // Entries that may still move: one that a pass leaves bit for bit unchanged stays so until its

@@ -49,7 +49,7 @@ namespace
 
 } // namespace
 
-std::uint64_t Lumora20CDsp::advanceSmoothing() noexcept
+std::uint64_t Lumora20CDsp::stepSmoothing() noexcept
 {
     // One 50 ms step of every smoothed value towards its target, for the entries still moving;
     // returns the entries whose value changed.

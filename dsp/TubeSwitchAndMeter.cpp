@@ -36,12 +36,10 @@ void Lumora20CDsp::armTubeSwitch() noexcept
     target[Smoothed::outputFade] = 0.0;
 }
 
-void Lumora20CDsp::stepTubeSwitch (int channel) noexcept
+void Lumora20CDsp::countTubeSwitchDown (int channel) noexcept
 {
+    // Only while the channel's switch ramp is above 0.05 (see stepTubeSwitch()).
     const int c = channel;
-    if (!(current[Smoothed::switchRamp + c] > 0.05))
-        return;
-
     --switchCountdown[c];
 
     if (static_cast<double> (switchCountdown[c]) <= 0.1 * sampleRate && switchPending[c])
