@@ -204,10 +204,10 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     sample-by-sample path runs them one base sample at a time. PackStages, the pipelined path's
     choice, a lone channel runs its pairs of stages side by side, and so do channel pairs where
     Wide (the kernels built for AVX2, whose registers hold two pairs). */
-template <int OS, int MaxSubSamples, bool PackStages = false, bool Wide = false>
+template <int OS, int MaxSubSamples, bool PackStages = false, bool Wide = false, int Channels>
 void runValveStagesOfChannels (Lumora20CDsp& e, int numChannels, const StageControls<double>* controls, const int* rows,
-                               int numSubSamples, const double (&subIn)[Lumora20CDsp::maxChannels][MaxSubSamples],
-                               double (&subOut)[Lumora20CDsp::maxChannels][MaxSubSamples]) noexcept
+                               int numSubSamples, const double (&subIn)[Channels][MaxSubSamples],
+                               double (&subOut)[Channels][MaxSubSamples]) noexcept
 {
     const ValveSetup<double> setup = readValveSetup (e);
     forChannelLanes (numChannels,

@@ -30,10 +30,10 @@ namespace
         of a V: each channel's previous 32 inputs and the run's, each OS times over, in time order,
         so that the sums of several V run side by side (each phase's sum still adds its taps
         newest first). */
-    template <int OS, typename V, int MaxSamples>
+    template <int OS, typename V, int MaxSamples, int Channels>
     void interpolateRuns (DelayRing& ring, int numChannels, int numSamples,
-                          const double (&inputs)[maxChannels][MaxSamples], const double (&taps)[interpolationLength][4],
-                          double (&subIn)[maxChannels][MaxSamples * OS]) noexcept
+                          const double (&inputs)[Channels][MaxSamples], const double (&taps)[interpolationLength][4],
+                          double (&subIn)[Channels][MaxSamples * OS]) noexcept
     {
         constexpr int held = interpolationLength - 1;
 
@@ -59,13 +59,13 @@ namespace
         V. Each base sample's sum reads the history as it was before its own sub-samples entered:
         the ring's sub-samples followed by the run's, in time order, so that the sums of the run
         are independent chains, each still adding its taps in order. */
-    template <int OS, typename V, int MaxSubSamples>
+    template <int OS, typename V, int MaxSubSamples, int Channels>
     void decimateRuns (DelayRing& ring, int numChannels, int numSamples, const double (&table)[129],
-                       const double (&subOut)[maxChannels][MaxSubSamples],
-                       double (&decimated)[maxChannels][MaxSubSamples / OS + V::count]) noexcept
+                       const double (&subOut)[Channels][MaxSubSamples],
+                       double (&decimated)[Channels][MaxSubSamples / OS + V::count]) noexcept
     {
         using Phases = DecimationPhases<OS, MaxSubSamples, V::count>;
-        Phases phases[maxChannels];
+        Phases phases[Channels];
         for (int c = 0; c < numChannels; ++c)
             phases[c].fill (ring.buffers[c] + ring.writeIndexes[c], subOut[c], numSamples);
 
@@ -121,9 +121,9 @@ namespace
     }
 
     /** What the first pass makes of a run's base samples for the passes after it: the rows of
-        controls and each base sample's row, the switch mute and the polarity, the dry samples and the input
-        stage's outputs. */
-    template <int MaxSamples> struct RunFront
+        controls and each base sample's row, the switch mute and the polarity, the dry samples and
+        the input stage's outputs. */
+    template <int MaxSamples, int Channels = maxChannels> struct RunFront
     {
         static constexpr int maxSamples = MaxSamples;
 
@@ -132,10 +132,17 @@ namespace
         int stageRow[MaxSamples], outputRow[MaxSamples];
         int lastStageRow = -1, lastOutputRow = -1;
         double fade[MaxSamples], polarity[MaxSamples];
-        double dry[MaxSamples][maxChannels];
-        double interpolatorInput[maxChannels][MaxSamples];
+        double dry[MaxSamples][Channels];
+        double interpolatorInput[Channels][MaxSamples];
         int numSamples = 0;
         bool takesOver = false; // at its last base sample
+    };
+
+    /** A RunFront whose dry delay goes by whole runs: the inputs are read ahead of the run's first
+        pass, and the dry ring takes them after it. */
+    template <int MaxSamples, int Channels> struct RunFrontWithInputs : RunFront<MaxSamples, Channels>
+    {
+        double input[Channels][MaxSamples];
     };
 } // namespace
 
@@ -191,6 +198,17 @@ template <typename Front> bool Lumora20CDsp::runFrontControls (Front& front, int
 
 namespace
 {
+    /** The input stage of base sample n for the channels in the lanes of T from c on, on their
+        inputs x (finite), after its controls. */
+    template <typename T, typename Front>
+    LUMORA_ALWAYS_INLINE inline void runFrontInputStage (const Lumora20CDsp& e, Front& front, int n, int c,
+                                                         InputState<T>& state, const double* x) noexcept
+    {
+        const double lineBlend = front.stageControls[front.stageRow[n]].lineBlend;
+        const T u = runInputStage (state, e, Lanes<T>::load (x, 1), front.polarity[n], lineBlend);
+        Lanes<T>::store (&front.interpolatorInput[c][n], Front::maxSamples, u);
+    }
+
     /** The first pass of base sample n for the channels in the lanes of T from c on, after its
         controls: the dry delay and the input stage. */
     template <typename T, typename Front, typename Sample>
@@ -206,9 +224,7 @@ namespace
             pushDelayRing (dryRing, c + l, input);
             x[l] = finiteInput (input);
         }
-        const double lineBlend = front.stageControls[front.stageRow[n]].lineBlend;
-        const T u = runInputStage (state, e, Lanes<T>::load (x, 1), front.polarity[n], lineBlend);
-        Lanes<T>::store (&front.interpolatorInput[c][n], Front::maxSamples, u);
+        runFrontInputStage (e, front, n, c, state, x);
     }
 } // namespace
 
@@ -381,10 +397,13 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
     constexpr int decimatedLength = maxSamples + V::count;
     const int numChannels = getNumProcessedChannels();
 
-    RunFront<maxSamples> fronts[2];
-    double subIn[maxChannels][maxSubSamples];
-    double subOut[maxChannels][maxSubSamples];
-    double decimated[maxChannels][decimatedLength];
+    // One or two channels: the arrays hold two.
+    using Front = RunFrontWithInputs<maxSamples, 2>;
+    Front fronts[2];
+    double subIn[2][maxSubSamples];
+    double subOut[2][maxSubSamples];
+    double decimated[2][decimatedLength];
+    DelayRing& dryRing = *dryDelay;
 
     // fn (lanes) with the lanes of the channels. (The resampling and valve passes stay outside the
     // lambdas below: in code built for AVX2 they must be compiled in its body.)
@@ -396,40 +415,60 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
             fn (0.0);
     };
     // Base sample n of a run's first pass; false once the run has ended at a take-over.
-    const auto runFront = [&] (RunFront<maxSamples>& front, int n, Sample* const* in, auto& inputState)
-                              LUMORA_ALWAYS_INLINE
+    const auto runFront = [&] (Front& front, int n, auto& inputState) LUMORA_ALWAYS_INLINE
     {
         front.takesOver = runFrontControls (front, n, numChannels);
-        runFrontChannels (*this, front, n, 0, inputState, in);
+        using T = decltype (inputState.flux);
+        double x[Lanes<T>::count];
+        for (int c = 0; c < Lanes<T>::count; ++c)
+            x[c] = finiteInput (front.input[c][n]);
+        runFrontInputStage (*this, front, n, 0, inputState, x);
         if (front.takesOver)
             front.numSamples = n + 1;
         return !front.takesOver;
     };
-    // A whole first pass, when nothing is left to share its loop with.
-    const auto runWholeFront = [&] (RunFront<maxSamples>& front, int first)
+    // Before a run's first pass its inputs and dry samples (the dry ring's samples, then the run's
+    // own 32 base samples back), after it the dry ring's push of the base samples it ran.
+    const auto beginFront = [&] (Front& front, int first)
     {
         front.numSamples = numSamples - first < maxSamples ? numSamples - first : maxSamples;
         front.takesOver = false;
-        Sample* in[maxChannels];
         for (int c = 0; c < numChannels; ++c)
-            in[c] = inputs[c] + first;
+        {
+            for (int n = 0; n < front.numSamples; ++n)
+                front.input[c][n] = static_cast<double> (inputs[c][first + n]);
+            const double* const oldestFirst = dryRing.buffers[c] + dryRing.writeIndexes[c];
+            for (int n = 0; n < front.numSamples; ++n)
+                front.dry[n][c] = n < dryRing.length ? oldestFirst[n] : front.input[c][n - dryRing.length];
+        }
+    };
+    const auto endFront = [&] (Front& front)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            pushDelayRingRun (dryRing, c, front.input[c], front.numSamples);
+    };
+    // A whole first pass, when nothing is left to share its loop with.
+    const auto runWholeFront = [&] (Front& front, int first)
+    {
+        beginFront (front, first);
         inLanes (
             [&] (auto lanes) LUMORA_ALWAYS_INLINE
             {
                 using T = decltype (lanes);
                 InputState<T> inputState = loadInputState<T> (*this, 0);
-                for (int n = 0; n < front.numSamples && runFront (front, n, in, inputState); ++n)
+                for (int n = 0; n < front.numSamples && runFront (front, n, inputState); ++n)
                 {
                 }
                 storeInputState (*this, 0, inputState);
             });
+        endFront (front);
     };
 
     runWholeFront (fronts[0], 0);
     for (int done = 0, which = 0; done < numSamples; which ^= 1)
     {
-        RunFront<maxSamples>& front = fronts[which];
-        RunFront<maxSamples>& next = fronts[which ^ 1];
+        Front& front = fronts[which];
+        Front& next = fronts[which ^ 1];
         const int count = front.numSamples;
         const int nextStart = done + count;
 
@@ -439,13 +478,9 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
             *this, numChannels, front.stageControls, front.stageRow, count * OS, subIn, subOut);
         decimateRuns<OS, V> (*decimatorHistory, numChannels, count, decimationTable, subOut, decimated);
 
-        Sample* nextIn[maxChannels];
         Sample* out[maxChannels];
         for (int c = 0; c < numChannels; ++c)
-        {
-            nextIn[c] = inputs[c] + nextStart;
             out[c] = outputs[c] + done;
-        }
         // The meter and Power of base sample n, from its processed samples.
         const auto meterAndPower = [&] (int n, const double* wet, const OutputControls& oc) LUMORA_ALWAYS_INLINE
         {
@@ -477,17 +512,16 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
                     meterAndPower (n, wet, oc);
                 };
                 int n = 0;
-                if (!front.takesOver)
+                if (!front.takesOver && nextStart < numSamples)
                 {
                     // The next run is never the longer.
-                    next.numSamples = numSamples - nextStart < maxSamples ? numSamples - nextStart : maxSamples;
-                    next.takesOver = false;
-                    bool fronting = next.numSamples > 0;
-                    for (; fronting; ++n)
+                    beginFront (next, nextStart);
+                    for (bool fronting = true; fronting; ++n)
                     {
                         back (n);
-                        fronting = runFront (next, n, nextIn, inputState) && n + 1 < next.numSamples;
+                        fronting = runFront (next, n, inputState) && n + 1 < next.numSamples;
                     }
+                    endFront (next);
                 }
                 for (; n < beforeTakeOver; ++n)
                     back (n);
