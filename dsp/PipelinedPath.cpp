@@ -121,8 +121,8 @@ namespace
     }
 
     /** What the first pass makes of a run's base samples for the passes after it: the rows of
-        controls and each base sample's row, the switch mute and the polarity, the dry samples and
-        the input stage's outputs. */
+        controls and each base sample's row, the switch mute and the polarity, the run's inputs, its
+        dry samples and the input stage's outputs. */
     template <int MaxSamples, int Channels = maxChannels> struct RunFront
     {
         static constexpr int maxSamples = MaxSamples;
@@ -132,18 +132,38 @@ namespace
         int stageRow[MaxSamples], outputRow[MaxSamples];
         int lastStageRow = -1, lastOutputRow = -1;
         double fade[MaxSamples], polarity[MaxSamples];
+        double input[Channels][MaxSamples];
         double dry[MaxSamples][Channels];
         double interpolatorInput[Channels][MaxSamples];
         int numSamples = 0;
         bool takesOver = false; // at its last base sample
     };
 
-    /** A RunFront whose dry delay goes by whole runs: the inputs are read ahead of the run's first
-        pass, and the dry ring takes them after it. */
-    template <int MaxSamples, int Channels> struct RunFrontWithInputs : RunFront<MaxSamples, Channels>
+    /** Before a run's first pass, of `count` base samples from `first` on: its inputs and its dry
+        samples (the dry ring's samples, then the run's own, 32 base samples back). The dry delay
+        goes by whole runs: the ring takes the run's inputs after its first pass (endRunFront). */
+    template <typename Front, typename Sample>
+    void beginRunFront (Front& front, const DelayRing& dryRing, Sample* const* inputs, int first, int count,
+                        int numChannels) noexcept
     {
-        double input[Channels][MaxSamples];
-    };
+        front.numSamples = count;
+        front.takesOver = false;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (int n = 0; n < count; ++n)
+                front.input[c][n] = static_cast<double> (inputs[c][first + n]);
+            const double* const oldestFirst = dryRing.buffers[c] + dryRing.writeIndexes[c];
+            for (int n = 0; n < count; ++n)
+                front.dry[n][c] = n < dryRing.length ? oldestFirst[n] : front.input[c][n - dryRing.length];
+        }
+    }
+
+    /** After a run's first pass: the dry ring takes the inputs of the base samples it ran. */
+    template <typename Front> void endRunFront (const Front& front, DelayRing& dryRing, int numChannels) noexcept
+    {
+        for (int c = 0; c < numChannels; ++c)
+            pushDelayRingRun (dryRing, c, front.input[c], front.numSamples);
+    }
 } // namespace
 
 bool Lumora20CDsp::useKernels (Kernels kernels) noexcept
@@ -198,33 +218,18 @@ template <typename Front> bool Lumora20CDsp::runFrontControls (Front& front, int
 
 namespace
 {
-    /** The input stage of base sample n for the channels in the lanes of T from c on, on their
-        inputs x (finite), after its controls. */
+    /** The input stage of base sample n for the channels in the lanes of T from c on, after its
+        controls. */
     template <typename T, typename Front>
     LUMORA_ALWAYS_INLINE inline void runFrontInputStage (const Lumora20CDsp& e, Front& front, int n, int c,
-                                                         InputState<T>& state, const double* x) noexcept
+                                                         InputState<T>& state) noexcept
     {
+        double x[Lanes<T>::count];
+        for (int l = 0; l < Lanes<T>::count; ++l)
+            x[l] = finiteInput (front.input[c + l][n]);
         const double lineBlend = front.stageControls[front.stageRow[n]].lineBlend;
         const T u = runInputStage (state, e, Lanes<T>::load (x, 1), front.polarity[n], lineBlend);
         Lanes<T>::store (&front.interpolatorInput[c][n], Front::maxSamples, u);
-    }
-
-    /** The first pass of base sample n for the channels in the lanes of T from c on, after its
-        controls: the dry delay and the input stage. */
-    template <typename T, typename Front, typename Sample>
-    LUMORA_ALWAYS_INLINE inline void runFrontChannels (Lumora20CDsp& e, Front& front, int n, int c,
-                                                       InputState<T>& state, Sample* const* inputs) noexcept
-    {
-        DelayRing& dryRing = *e.dryDelay;
-        double x[Lanes<T>::count];
-        for (int l = 0; l < Lanes<T>::count; ++l)
-        {
-            const double input = static_cast<double> (inputs[c + l][n]);
-            front.dry[n][c + l] = readOldestDelayRing (dryRing, c + l);
-            pushDelayRing (dryRing, c + l, input);
-            x[l] = finiteInput (input);
-        }
-        runFrontInputStage (e, front, n, c, state, x);
     }
 } // namespace
 
@@ -313,38 +318,38 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     double decimated[maxChannels][maxSamples + V::count];
     double wet[maxSamples][maxChannels];
 
-    // Pass 1, base sample by base sample: controls, switch count, dry delay and input stage, up
-    // to a take-over.
-    bool takesOver = false;
+    // Pass 1, base sample by base sample: controls, switch count and input stage, up to a
+    // take-over; the dry delay by the run.
+    DelayRing& dryRing = *dryDelay;
+    beginRunFront (front, dryRing, inputs, 0, numSamples, numChannels);
     for (int n = 0; n < numSamples; ++n)
     {
-        takesOver = runFrontControls (front, n, numChannels);
+        front.takesOver = runFrontControls (front, n, numChannels);
         forChannelLanes (numChannels,
                          [&] (auto lanes, int c)
                          {
                              using T = decltype (lanes);
                              InputState<T> state = loadInputState<T> (*this, c);
-                             runFrontChannels (*this, front, n, c, state, inputs);
+                             runFrontInputStage (*this, front, n, c, state);
                              storeInputState (*this, c, state);
                          });
-        if (takesOver)
+        if (front.takesOver)
         {
-            numSamples = n + 1;
+            front.numSamples = numSamples = n + 1;
             break;
         }
     }
-    const auto& stageControls = front.stageControls;
-    const auto& stageRow = front.stageRow;
+    endRunFront (front, dryRing, numChannels);
+    const bool takesOver = front.takesOver;
     const auto& outputControls = front.outputControls;
     const auto& outputRow = front.outputRow;
-    const auto& fade = front.fade;
     const auto& dry = front.dry;
 
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
     interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, front.interpolatorInput, interpolationTaps,
                             subIn);
     runValveStagesOfChannels<OS, maxSubSamples, true, std::is_same_v<V, DoubleQuad>> (
-        *this, numChannels, stageControls, stageRow, numSamples * OS, subIn, subOut);
+        *this, numChannels, front.stageControls, front.stageRow, numSamples * OS, subIn, subOut);
     decimateRuns<OS, V> (*decimatorHistory, numChannels, numSamples, decimationTable, subOut, decimated);
 
     // Pass 5: output equaliser, output transformer, Mix and mute, channel pairs side by side,
@@ -354,8 +359,8 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     forChannelLanes (numChannels,
                      [&] (auto lanes, int c)
                      {
-                         runOutputStages<decltype (lanes)> (*this, c, beforeTakeOver, outputControls, outputRow, fade,
-                                                            decimated, dry, wet);
+                         runOutputStages<decltype (lanes)> (*this, c, beforeTakeOver, outputControls, outputRow,
+                                                            front.fade, decimated, dry, wet);
                      });
     if (takesOver)
     {
@@ -365,7 +370,7 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
         {
             const double w = runChannelOutputStage (*this, c, oc, decimated[c][n], dry[n][c]);
             stepTubeSwitch (c);
-            wet[n][c] = w * fade[n];
+            wet[n][c] = w * front.fade[n];
         }
     }
 
@@ -398,7 +403,7 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
     const int numChannels = getNumProcessedChannels();
 
     // One or two channels: the arrays hold two.
-    using Front = RunFrontWithInputs<maxSamples, 2>;
+    using Front = RunFront<maxSamples, 2>;
     Front fronts[2];
     double subIn[2][maxSubSamples];
     double subOut[2][maxSubSamples];
@@ -418,34 +423,15 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
     const auto runFront = [&] (Front& front, int n, auto& inputState) LUMORA_ALWAYS_INLINE
     {
         front.takesOver = runFrontControls (front, n, numChannels);
-        using T = decltype (inputState.flux);
-        double x[Lanes<T>::count];
-        for (int c = 0; c < Lanes<T>::count; ++c)
-            x[c] = finiteInput (front.input[c][n]);
-        runFrontInputStage (*this, front, n, 0, inputState, x);
+        runFrontInputStage (*this, front, n, 0, inputState);
         if (front.takesOver)
             front.numSamples = n + 1;
         return !front.takesOver;
     };
-    // Before a run's first pass its inputs and dry samples (the dry ring's samples, then the run's
-    // own 32 base samples back), after it the dry ring's push of the base samples it ran.
     const auto beginFront = [&] (Front& front, int first)
     {
-        front.numSamples = numSamples - first < maxSamples ? numSamples - first : maxSamples;
-        front.takesOver = false;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            for (int n = 0; n < front.numSamples; ++n)
-                front.input[c][n] = static_cast<double> (inputs[c][first + n]);
-            const double* const oldestFirst = dryRing.buffers[c] + dryRing.writeIndexes[c];
-            for (int n = 0; n < front.numSamples; ++n)
-                front.dry[n][c] = n < dryRing.length ? oldestFirst[n] : front.input[c][n - dryRing.length];
-        }
-    };
-    const auto endFront = [&] (Front& front)
-    {
-        for (int c = 0; c < numChannels; ++c)
-            pushDelayRingRun (dryRing, c, front.input[c], front.numSamples);
+        const int count = numSamples - first < maxSamples ? numSamples - first : maxSamples;
+        beginRunFront (front, dryRing, inputs, first, count, numChannels);
     };
     // A whole first pass, when nothing is left to share its loop with.
     const auto runWholeFront = [&] (Front& front, int first)
@@ -461,7 +447,7 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
                 }
                 storeInputState (*this, 0, inputState);
             });
-        endFront (front);
+        endRunFront (front, dryRing, numChannels);
     };
 
     runWholeFront (fronts[0], 0);
@@ -521,7 +507,7 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
                         back (n);
                         fronting = runFront (next, n, inputState) && n + 1 < next.numSamples;
                     }
-                    endFront (next);
+                    endRunFront (next, dryRing, numChannels);
                 }
                 for (; n < beforeTakeOver; ++n)
                     back (n);
