@@ -75,7 +75,7 @@ Lumora20CDsp::Lumora20CDsp()
     activeBias = 0;
     activeTubeSlot = 0;
 
-    if (!useKernels (Kernels::wide))
+    if (!useKernels (Kernels::wide512) && !useKernels (Kernels::wide))
         useKernels (Kernels::twoLane);
 
     interpolatorHistory = new DelayRing();

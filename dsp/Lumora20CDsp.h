@@ -85,16 +85,18 @@ public:
     };
 
     /** The pipelined path's kernel sets: the two-lane one (SSE2, or plain arithmetic where the
-        target has no SSE2) and, where the processor has AVX2, the wide one. Each gives the same
-        bits; the engine takes the widest there is. */
+        target has no SSE2) and, where the processor has AVX2, the wide one, and where it has
+        AVX-512 too, the wide one built for that. Each gives the same bits; the engine takes the
+        widest there is. */
     enum class Kernels
     {
         twoLane,
-        wide
+        wide,
+        wide512
     };
-    /** Makes the pipelined path use `kernels` (for the tests that hold each set to the others);
-        false, changing nothing, where this processor or build has no such set. */
-    bool useKernels (Kernels kernels) noexcept;
+    /** Makes the pipelined path use the kernel set `set` (for the tests that hold each set to the
+        others); false, changing nothing, where this processor or build has no such set. */
+    bool useKernels (Kernels set) noexcept;
 
     /** A block through one path alone, for the tests that hold the two paths equal. */
     void processThrough (Path path, int numSamples, float** inputs, float** outputs) noexcept;
@@ -138,7 +140,7 @@ public:
 
     // Resampling: polyphase interpolation (row = sub-sample phase) and decimation FIRs
     double interpolationTable[4][33]{};
-    double interpolationTaps[33][4]{}; // the same transposed, as the resampling sums read it
+    double interpolationTaps[33][8]{}; // the same transposed, as the resampling sums read it
     double decimationTable[129]{};
 
     // Transformers
@@ -242,21 +244,21 @@ private:
     void runSampleBySample (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename Sample>
     void runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
-    // Its forms: more than two channels run by run, each to a take-over; one or two overlapped.
+    // Its kernel sets, each built for its instruction set, with the resampling sums in the lanes of
+    // V; and its forms: more than two channels run by run, each to a take-over; one or two
+    // overlapped.
+    template <int OS, typename Sample>
+    void runPipelinedWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int OS, typename Sample>
+    void runPipelinedWide512 (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
+    template <int OS, typename V, typename Sample>
+    void runPipelinedWith (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename V, typename Sample>
     int runPipelinedToTakeOver (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
-    template <int OS, typename Sample>
-    int runPipelinedToTakeOverTwoLane (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
-    template <int OS, typename Sample>
-    int runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <int OS, typename V, typename Sample>
     void runPipelinedOverlapped (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
-    template <int OS, typename Sample>
-    void runPipelinedOverlappedTwoLane (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
-    template <int OS, typename Sample>
-    void runPipelinedOverlappedWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;
     template <typename Front> bool runFrontControls (Front& front, int n, int numChannels) noexcept;
-    bool wideKernels = false; // set by the constructor where the processor has them
+    Kernels kernels = Kernels::twoLane; // the widest the processor has, set by the constructor
     bool takesOverAtThisSample (int numChannels) const noexcept;
     template <typename Sample>
     void processRuns (Path path, int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept;

@@ -2,13 +2,13 @@
 // output stage does reaches the valve stages but a tube switch's take-over (otherwise the switch
 // step only counts down), so the stages of a run up to such a base sample go through one
 // pipeline: the FIR sums of consecutive sub-samples or base samples share the lanes of a register
-// (four wide in the kernels built for AVX2), channel pairs share them in the stages, a lone
-// channel its independent stages. The take-over's base sample ends its run; its output stage
-// runs channel by channel with the switch step between, as in the sample-by-sample order. For one
-// or two channels a run's first pass shares its loop with the last passes of the run before it.
-// Every value is the one the sample-by-sample order gives.
+// (four wide in the kernels built for AVX2, eight in those for AVX-512), channel pairs share them
+// in the stages, a lone channel its independent stages. The take-over's base sample ends its run;
+// its output stage runs channel by channel with the switch step between, as in the
+// sample-by-sample order. For one or two channels a run's first pass shares its loop with the
+// last passes of the run before it. Every value is the one the sample-by-sample order gives.
 
-#include "dsp/DoubleQuad.h"
+#include "dsp/DoubleLanes.h"
 #include "dsp/InputStage.h"
 #include "dsp/Lumora20CDsp.h"
 #include "dsp/OutputStage.h"
@@ -32,7 +32,7 @@ namespace
         newest first). */
     template <int OS, typename V, int MaxSamples, int Channels>
     void interpolateRuns (DelayRing& ring, int numChannels, int numSamples,
-                          const double (&inputs)[Channels][MaxSamples], const double (&taps)[interpolationLength][4],
+                          const double (&inputs)[Channels][MaxSamples], const double (&taps)[interpolationLength][8],
                           double (&subIn)[Channels][MaxSamples * OS]) noexcept
     {
         constexpr int held = interpolationLength - 1;
@@ -166,19 +166,20 @@ namespace
     }
 } // namespace
 
-bool Lumora20CDsp::useKernels (Kernels kernels) noexcept
+bool Lumora20CDsp::useKernels (Kernels set) noexcept
 {
-    if (kernels == Kernels::wide)
+    if (set != Kernels::twoLane)
     {
 #if LUMORA_WIDE_KERNELS
         __builtin_cpu_init();
-        if (!__builtin_cpu_supports ("avx2"))
+        if (!__builtin_cpu_supports ("avx2") ||
+            (set == Kernels::wide512 && !(__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl"))))
             return false;
 #else
         return false;
 #endif
     }
-    wideKernels = kernels == Kernels::wide;
+    kernels = set;
     return true;
 }
 
@@ -236,11 +237,42 @@ namespace
 template <int OS, typename Sample>
 void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
+#if LUMORA_WIDE_KERNELS
+    if (kernels == Kernels::wide512)
+        runPipelinedWide512<OS> (numSamples, inputs, outputs);
+    else if (kernels == Kernels::wide)
+        runPipelinedWide<OS> (numSamples, inputs, outputs);
+    else
+#endif
+        runPipelinedWith<OS, DoublePair> (numSamples, inputs, outputs);
+}
+
+#if LUMORA_WIDE_KERNELS
+// Everything they call in this file is built into them for their instruction set (no fused
+// multiply-add: neither target brings it, and contraction is off besides).
+template <int OS, typename Sample>
+__attribute__ ((target ("avx2"), flatten)) void Lumora20CDsp::runPipelinedWide (int numSamples, Sample* const* inputs,
+                                                                                Sample* const* outputs) noexcept
+{
+    runPipelinedWith<OS, DoubleQuad> (numSamples, inputs, outputs);
+}
+
+// The same stages as the AVX2 set, with twice the registers; only the resampling sums go eight wide.
+template <int OS, typename Sample>
+__attribute__ ((target ("avx2,avx512f,avx512vl"), flatten)) void
+Lumora20CDsp::runPipelinedWide512 (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
+    runPipelinedWith<OS, DoubleOct> (numSamples, inputs, outputs);
+}
+#endif
+
+template <int OS, typename V, typename Sample>
+void Lumora20CDsp::runPipelinedWith (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
+{
     const int numChannels = getNumProcessedChannels();
     if (numChannels <= 2)
     {
-        wideKernels ? runPipelinedOverlappedWide<OS> (numSamples, inputs, outputs)
-                    : runPipelinedOverlappedTwoLane<OS> (numSamples, inputs, outputs);
+        runPipelinedOverlapped<OS, V> (numSamples, inputs, outputs);
         return;
     }
 
@@ -255,52 +287,8 @@ void Lumora20CDsp::runPipelined (int numSamples, Sample* const* inputs, Sample* 
             out[c] = outputs[c] + done;
         }
         const int n = numSamples - done < runLength ? numSamples - done : runLength;
-        done +=
-            wideKernels ? runPipelinedToTakeOverWide<OS> (n, in, out) : runPipelinedToTakeOverTwoLane<OS> (n, in, out);
+        done += runPipelinedToTakeOver<OS, V> (n, in, out);
     }
-}
-
-template <int OS, typename Sample>
-int Lumora20CDsp::runPipelinedToTakeOverTwoLane (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    return runPipelinedToTakeOver<OS, DoublePair> (numSamples, inputs, outputs);
-}
-
-#if LUMORA_WIDE_KERNELS
-// Everything it calls in this file is built into it for AVX2 (no fused multiply-add: AVX2 does not
-// bring it, and contraction is off besides).
-template <int OS, typename Sample>
-__attribute__ ((target ("avx2"), flatten)) int
-Lumora20CDsp::runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    return runPipelinedToTakeOver<OS, DoubleQuad> (numSamples, inputs, outputs);
-}
-
-template <int OS, typename Sample>
-__attribute__ ((target ("avx2"), flatten)) void
-Lumora20CDsp::runPipelinedOverlappedWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    runPipelinedOverlapped<OS, DoubleQuad> (numSamples, inputs, outputs);
-}
-#else
-template <int OS, typename Sample>
-int Lumora20CDsp::runPipelinedToTakeOverWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    return runPipelinedToTakeOverTwoLane<OS> (numSamples, inputs, outputs);
-}
-
-template <int OS, typename Sample>
-void Lumora20CDsp::runPipelinedOverlappedWide (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
-{
-    runPipelinedOverlappedTwoLane<OS> (numSamples, inputs, outputs);
-}
-#endif
-
-template <int OS, typename Sample>
-void Lumora20CDsp::runPipelinedOverlappedTwoLane (int numSamples, Sample* const* inputs,
-                                                  Sample* const* outputs) noexcept
-{
-    runPipelinedOverlapped<OS, DoublePair> (numSamples, inputs, outputs);
 }
 
 /** The base samples up to the first take-over of a tube switch, that one included, or all of
@@ -348,8 +336,8 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
     interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, front.interpolatorInput, interpolationTaps,
                             subIn);
-    runValveStagesOfChannels<OS, maxSubSamples, true, std::is_same_v<V, DoubleQuad>> (
-        *this, numChannels, front.stageControls, front.stageRow, numSamples * OS, subIn, subOut);
+    runValveStagesOfChannels<OS, maxSubSamples, true, (V::count > 2)> (*this, numChannels, front.stageControls,
+                                                                       front.stageRow, numSamples * OS, subIn, subOut);
     decimateRuns<OS, V> (*decimatorHistory, numChannels, numSamples, decimationTable, subOut, decimated);
 
     // Pass 5: output equaliser, output transformer, Mix and mute, channel pairs side by side,
@@ -460,8 +448,8 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
 
         interpolateRuns<OS, V> (*interpolatorHistory, numChannels, count, front.interpolatorInput, interpolationTaps,
                                 subIn);
-        runValveStagesOfChannels<OS, maxSubSamples, true, std::is_same_v<V, DoubleQuad>> (
-            *this, numChannels, front.stageControls, front.stageRow, count * OS, subIn, subOut);
+        runValveStagesOfChannels<OS, maxSubSamples, true, (V::count > 2)> (*this, numChannels, front.stageControls,
+                                                                           front.stageRow, count * OS, subIn, subOut);
         decimateRuns<OS, V> (*decimatorHistory, numChannels, count, decimationTable, subOut, decimated);
 
         Sample* out[maxChannels];

@@ -11,13 +11,13 @@ constexpr int interpolationLength = 33;
 template <int OS> constexpr int decimationOrder = 32 * OS;
 
 /** The polyphase interpolation table transposed, so that the phases of one tap lie side by side,
-    repeated across four lanes: taps[j][k] is phase k % os's tap j. So the taps of V::count
+    repeated across eight lanes: taps[j][k] is phase k % os's tap j. So the taps of V::count
     consecutive sub-samples from sub-sample m (a multiple of V::count) are V::load (taps[j] + m % os). */
 inline void transposeInterpolationTable (const double (&table)[4][interpolationLength], int os,
-                                         double (&taps)[interpolationLength][4]) noexcept
+                                         double (&taps)[interpolationLength][8]) noexcept
 {
     for (int j = 0; j < interpolationLength; ++j)
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 8; ++k)
             taps[j][k] = table[k % os][j];
 }
 
@@ -25,7 +25,7 @@ inline void transposeInterpolationTable (const double (&table)[4][interpolationL
 /** The OS sub-samples of one base sample; newest[-j] is the input j base samples before it. Each
     phase's sum starts at 0 and adds its taps newest first. */
 template <int OS>
-inline void interpolate (const double* newest, const double (&taps)[interpolationLength][4], double* sub) noexcept
+inline void interpolate (const double* newest, const double (&taps)[interpolationLength][8], double* sub) noexcept
 {
     double s[OS];
     for (int l = 0; l < OS; ++l)
@@ -57,7 +57,7 @@ template <int OS> inline double decimate (const double* oldestFirst, const doubl
     each input OS times over, so that sub-sample m's input j base samples back is
     expanded[m - j OS] for every lane. */
 template <int OS, int G, typename V>
-inline void interpolateGroups (const double* expanded, int m0, const double (&taps)[interpolationLength][4],
+inline void interpolateGroups (const double* expanded, int m0, const double (&taps)[interpolationLength][8],
                                double* out) noexcept
 {
     constexpr int width = V::count;
@@ -76,7 +76,7 @@ inline void interpolateGroups (const double* expanded, int m0, const double (&ta
     the last V may run past numSubSamples (into room the caller leaves, from inputs it pads). */
 template <int OS, typename V>
 inline void interpolateSubSamples (const double* expanded, int numSubSamples,
-                                   const double (&taps)[interpolationLength][4], double* out) noexcept
+                                   const double (&taps)[interpolationLength][8], double* out) noexcept
 {
     constexpr int width = V::count;
     constexpr int group = 8;

@@ -4,7 +4,7 @@
 // in one AVX register (the pair's DoublePair twice over). Only code built for AVX2 may call these;
 // the pipelined path's wide kernels are.
 
-#include "dsp/DoubleQuad.h"
+#include "dsp/DoubleLanes.h"
 #include "dsp/PackedLanes.h"
 
 #if LUMORA_WIDE_KERNELS

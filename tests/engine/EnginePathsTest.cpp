@@ -125,12 +125,12 @@ namespace
 
     using Kernels = Lumora20CDsp::Kernels;
 
-    /** The kernel sets this build and processor have: the two-lane set always, the wide one where
-        the processor has AVX2. */
+    /** The kernel sets this build and processor have: the two-lane set always, the wide ones
+        where the processor has AVX2 and AVX-512. */
     std::vector<Kernels> availableKernels()
     {
         std::vector<Kernels> sets;
-        for (Kernels k : { Kernels::twoLane, Kernels::wide })
+        for (Kernels k : { Kernels::twoLane, Kernels::wide, Kernels::wide512 })
             if (Lumora20CDsp().useKernels (k))
                 sets.push_back (k);
         return sets;
@@ -138,7 +138,7 @@ namespace
 
     const char* nameOf (Kernels k)
     {
-        return k == Kernels::wide ? "wide kernels" : "two-lane kernels";
+        return k == Kernels::wide512 ? "AVX-512 kernels" : (k == Kernels::wide ? "wide kernels" : "two-lane kernels");
     }
 
     template <typename Sample> void runCase (Kernels kernels, double rate, int channels, std::uint64_t seed)
