@@ -98,15 +98,17 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
                               pair (setup.hp3.a1, setup.hp4.a1) };
     const D networkFeed = pair (-plus6dB, plus6dB);
 
-    StageControls<T> lc[MaxSubSamples / OS];
-    NetworkCoefficients<D> nc[MaxSubSamples / OS];
-    for (int n = 0; n <= rows[numSubSamples / OS - 1]; ++n)
+    // The controls of sub-sample i's base sample, broadcast into the lanes that read them as they
+    // are read: no table of rows in lanes to fill first, as a run has a row for every base sample
+    // where the controls move.
+    const auto controlsOf = [&] (int i) LUMORA_ALWAYS_INLINE { return inLanes<T> (controls[rows[i / OS]]); };
+    const auto networkOf = [&] (int i) LUMORA_ALWAYS_INLINE
     {
-        lc[n] = inLanes<T> (controls[n]);
-        const NetworkCoefficients<double>& c = controls[n].network;
+        const NetworkCoefficients<double>& c = controls[rows[i / OS]].network;
         const auto splat = Lanes<D>::splat;
-        nc[n] = { splat (c.g), splat (c.twoR), splat (c.d), splat (c.hpMix), splat (c.bpMix), splat (c.lpMix) };
-    }
+        return NetworkCoefficients<D>{ splat (c.g),     splat (c.twoR),  splat (c.d),
+                                       splat (c.hpMix), splat (c.bpMix), splat (c.lpMix) };
+    };
     PackedValveState<T> s = packValveState (state);
 
     // One step of the pipeline at time t: stage 1 on sub-sample t, the networks on t - 1, stage 2
@@ -115,11 +117,10 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     // stage 4 on t - 7: no step waits on a long chain of its own. The parts run from the last
     // stage back, so that each reads its carry before the stage before it writes the next one.
     // Guarded, the parts whose sub-sample lies outside the run are left out (the first and last
-    // steps); OneRow, every sub-sample takes the first row of controls.
-    const auto step = [&] (auto guarded, auto oneRow, int t) LUMORA_ALWAYS_INLINE
+    // steps).
+    const auto step = [&] (auto guarded, int t) LUMORA_ALWAYS_INLINE
     {
         constexpr bool checked = decltype (guarded)::value;
-        const auto row = [&] (int i) { return decltype (oneRow)::value ? 0 : rows[i / OS]; };
         const auto inRun = [&] (int i) { return !checked || (i >= 0 && i < numSubSamples); };
 
         // Stages 3 | 4. Stage 3's feedback is instant, stage 4's smoothed; then the coupling
@@ -146,19 +147,19 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
             }
             coupledCarry = P::low (coupledOut);
             if (in4)
-                io.store (t - 7, P::high (coupledOut) * lc[row (t - 7)].level);
+                io.store (t - 7, P::high (coupledOut) * controlsOf (t - 7).level);
         }
 
         if (const int i = t - 5; inRun (i))
         {
-            const StageControls<T>& sc = lc[row (i)];
+            const StageControls<T> sc = controlsOf (i);
             const T z = runSection (sc.treble, s.treble, trebleIn) * sc.interstage;
             tonedCarry = runFirstOrder (k.hp2, s.hp2, z);
         }
         if (const int i = t - 4; inRun (i))
-            trebleIn = runSection (lc[row (i)].mid, s.mid, midIn);
+            trebleIn = runSection (controlsOf (i).mid, s.mid, midIn);
         if (const int i = t - 3; inRun (i))
-            midIn = runSection (lc[row (i)].bass, s.bass, bassIn);
+            midIn = runSection (controlsOf (i).bass, s.bass, bassIn);
         if (inRun (t - 2))
         {
             const T stage2 = (lookUp (*k.t2, k.scale2, networkedCarry) - k.t2Zero) * k.tubeG;
@@ -168,8 +169,8 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
         if (const int i = t - 1; inRun (i))
         {
             const D in = P::combine (xCarry, y1Carry * micNetworkFeed) * networkFeed;
-            const D out = runNetwork (s.network, in, nc[row (i)]);
-            networkedCarry = P::high (out) + (P::low (out) - P::high (out)) * lc[row (i)].lineBlend;
+            const D out = runNetwork (s.network, in, networkOf (i));
+            networkedCarry = P::high (out) + (P::low (out) - P::high (out)) * controlsOf (i).lineBlend;
         }
 
         if (inRun (t))
@@ -186,15 +187,11 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     using No = std::false_type;
     int t = 0;
     for (; t < lastLag && t < numSubSamples; ++t)
-        step (Yes{}, No{}, t);
-    if (rows[numSubSamples / OS - 1] == 0)
-        for (; t < numSubSamples; ++t)
-            step (No{}, Yes{}, t);
-    else
-        for (; t < numSubSamples; ++t)
-            step (No{}, No{}, t);
+        step (Yes{}, t);
+    for (; t < numSubSamples; ++t)
+        step (No{}, t);
     for (; t < numSubSamples + lastLag; ++t)
-        step (Yes{}, No{}, t);
+        step (Yes{}, t);
 
     unpackValveState (s, state);
 }

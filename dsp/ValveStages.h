@@ -264,9 +264,8 @@ void runValveStages (ValveState<T>& v, const ValveSetup<double>& setup, const St
             y1[t] = networked[t] = toned[t] = coupled[t] = T{};
     }
     const ValveSetup<T> k = inLanes<T> (setup);
-    StageControls<T> lc[MaxSubSamples / OS];
-    for (int n = 0; n <= rows[numSubSamples / OS - 1]; ++n)
-        lc[n] = inLanes<T> (controls[n]);
+    // The controls of sub-sample i's base sample, broadcast into the lanes as they are read.
+    const auto controlsOf = [&] (int i) LUMORA_ALWAYS_INLINE { return inLanes<T> (controls[rows[i / OS]]); };
     for (int t = 0; t < numSubSamples; ++t)
         x[t] = io.load (t);
 
@@ -277,18 +276,18 @@ void runValveStages (ValveState<T>& v, const ValveSetup<double>& setup, const St
 
         if (const int i = t - 1; i >= 0 && i < numSubSamples)
         {
-            const StageControls<T>& sc = lc[rows[i / OS]];
+            const StageControls<T> sc = controlsOf (i);
             networked[i] = runInputNetworks (v.line, v.mic, sc.network, sc.lineBlend, x[i], y1[i]);
         }
 
         if (const int i = t - 2; i >= 0 && i < numSubSamples)
-            toned[i] = runToneStack (v, k, lc[rows[i / OS]], networked[i]);
+            toned[i] = runToneStack (v, k, controlsOf (i), networked[i]);
 
         if (const int i = t - 3; i >= 0 && i < numSubSamples)
             coupled[i] = runStage3 (v, k, toned[i]);
 
         if (const int i = t - 4; i >= 0 && i < numSubSamples)
-            io.store (i, runStage4 (v, k, lc[rows[i / OS]], coupled[i]));
+            io.store (i, runStage4 (v, k, controlsOf (i), coupled[i]));
     }
 }
 
