@@ -419,7 +419,15 @@ void Lumora20CDsp::applyTreble (float value) noexcept
 {
     treble = value;
     const double fsOS = oversamplingFactor * sampleRate;
-    const double v = lerp3 (trebleCurve[tube], value);
+    if (preparedTreble.isFor (tube, value, fsOS))
+        storeTarget (Smoothed::trebleCoefficients, preparedTreble.shelf);
+    else
+        storeTarget (Smoothed::trebleCoefficients, designTreble (tube, value, fsOS));
+}
+
+BiquadCoefficients Lumora20CDsp::designTreble (int tubeIndex, float value, double fsOS) noexcept
+{
+    const double v = lerp3 (trebleCurve[tubeIndex], value);
     const double g = decibelsToGain (40.0 * v - 20.0);
     const float f0 = 8000.0f - 7000.0f * value;
 
@@ -427,7 +435,14 @@ void Lumora20CDsp::applyTreble (float value) noexcept
     designMatchedBiquad (shelf, FilterType::highShelf, fsOS, f0, 0.6, g > 1.0 / g ? g : 1.0 / g);
     if (g < 1.0)
         invertBiquad (shelf);
-    storeTarget (Smoothed::trebleCoefficients, shelf);
+    return shelf;
+}
+
+void Lumora20CDsp::prepareSwitchTreble() noexcept
+{
+    const double fsOS = oversamplingFactor * sampleRate;
+    if (!preparedTreble.isFor (tube, treble, fsOS))
+        preparedTreble = { designTreble (tube, treble, fsOS), tube, treble, fsOS };
 }
 
 void Lumora20CDsp::designInputNetwork (float inputValue) noexcept

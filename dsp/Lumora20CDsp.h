@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace QMA
 {
@@ -215,6 +216,25 @@ private:
     void designResamplingFilters() noexcept;
     void designBassShelf() noexcept;
     void applyTreble (float value) noexcept;
+    /** The treble shelf of tube `tubeIndex` at `value`, for the raised rate fsOS. */
+    static BiquadCoefficients designTreble (int tubeIndex, float value, double fsOS) noexcept;
+    /** Designs the pending switch's treble shelf in an earlier block of its window, so that its
+        take-over (applyTreble()) only stores it: the design is the dearest part of a take-over. */
+    void prepareSwitchTreble() noexcept;
+    struct PreparedTreble
+    {
+        BiquadCoefficients shelf{};
+        int tube = -1; // none yet
+        float value = 0.0f;
+        double rate = 0.0;
+
+        bool isFor (int tubeIndex, float trebleValue, double fsOS) const noexcept
+        {
+            return tube == tubeIndex && std::memcmp (&value, &trebleValue, sizeof value) == 0 &&
+                   std::memcmp (&rate, &fsOS, sizeof rate) == 0;
+        }
+    };
+    PreparedTreble preparedTreble;
     void storeTarget (int index, const BiquadCoefficients& coefficients) noexcept;
     int getNumProcessedChannels() const noexcept;
     void countTubeSwitchDown (int channel) noexcept;

@@ -110,6 +110,14 @@ void Lumora20CDsp::processRuns (Path path, int numSamples, Sample* const* inputs
         return;
     }
 
+    // Halfway through a switch's window, the design its take-over will need.
+    for (int c = 0; c < getNumProcessedChannels(); ++c)
+        if (switchPending[c] && switchCountdown[c] <= 0.25 * sampleRate)
+        {
+            prepareSwitchTreble();
+            break;
+        }
+
     // fn (factor) with the oversampling factor as a compile-time constant.
     const auto atFactor = [this] (auto&& fn)
     {

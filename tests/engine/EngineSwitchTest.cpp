@@ -32,6 +32,17 @@ namespace
             return y;
         }
 
+        /** Whether e's treble shelf is the one a fresh engine designs for Tube `tube` at `trebleValue`. */
+        bool hasTheShelfOf (float tube, float trebleValue) const
+        {
+            Lumora20CDsp fresh;
+            fresh.prepare (48000.0, 64, 1, 1);
+            fresh.setParameter (3, tube);
+            fresh.setParameter (8, trebleValue);
+            return std::memcmp (fresh.target + Smoothed::trebleCoefficients, e.target + Smoothed::trebleCoefficients,
+                                5 * sizeof (double)) == 0;
+        }
+
         Lumora20CDsp e;
         long t = 0;
     };
@@ -131,14 +142,21 @@ namespace
 
         step (14523);
         ASSERT_FALSE (e.switchPending[0]);
-        Lumora20CDsp tubeC;
-        tubeC.prepare (48000.0, 64, 1, 1);
-        tubeC.setParameter (3, 2.0f);
-        tubeC.setParameter (8, 0.8f);
-        EXPECT_EQ (std::memcmp (tubeC.target + Smoothed::trebleCoefficients, e.target + Smoothed::trebleCoefficients,
-                                sizeof (tubeA)),
-                   0);
+        EXPECT_TRUE (hasTheShelfOf (2.0f, 0.8f));
         EXPECT_NE (std::memcmp (tubeA, e.target + Smoothed::trebleCoefficients, sizeof (tubeA)), 0);
+    }
+
+    TEST_F (SwitchFixture, ATrebleTurnLateInTheWindowIsTheShelfTakenOver)
+    {
+        // Past the middle of the window, where the take-over's shelf is designed ahead of it.
+        step (48000);
+        e.setParameter (3, 2.0f);
+        step (12000);
+        ASSERT_TRUE (e.switchPending[0]);
+        e.setParameter (8, 0.3f);
+        step (2600);
+        ASSERT_FALSE (e.switchPending[0]);
+        EXPECT_TRUE (hasTheShelfOf (2.0f, 0.3f));
     }
 
     //==============================================================================
