@@ -10,13 +10,13 @@
 #include <cstring>
 
 #if !(defined(LUMORA_SCALAR_PAIRS) && LUMORA_SCALAR_PAIRS) && (defined(__GNUC__) || defined(__clang__))
-#define LUMORA_VECTOR_QUADS 1
+#define LUMORA_VECTOR_LANES 1
 #else
-#define LUMORA_VECTOR_QUADS 0
+#define LUMORA_VECTOR_LANES 0
 #endif
 
 // Kernels built for AVX2 and for AVX-512 beside the default ones, chosen when the processor has them.
-#if LUMORA_VECTOR_QUADS && (defined(__x86_64__) || defined(__i386__))
+#if LUMORA_VECTOR_LANES && (defined(__x86_64__) || defined(__i386__))
 #define LUMORA_WIDE_KERNELS 1
 #else
 #define LUMORA_WIDE_KERNELS 0
@@ -31,7 +31,7 @@ template <int N> struct DoubleLanes
 {
     static constexpr int count = N;
 
-#if LUMORA_VECTOR_QUADS
+#if LUMORA_VECTOR_LANES
     // Aligned as two doubles only, so that passing one by value means the same in code built for
     // AVX and code built without it.
     typedef double Vector __attribute__ ((vector_size (N * sizeof (double)), aligned (16)));

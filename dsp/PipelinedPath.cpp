@@ -328,10 +328,6 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
         }
     }
     endRunFront (front, dryRing, numChannels);
-    const bool takesOver = front.takesOver;
-    const auto& outputControls = front.outputControls;
-    const auto& outputRow = front.outputRow;
-    const auto& dry = front.dry;
 
     // Pass 2: interpolation. Pass 3: the valve stages of the whole run. Pass 4: decimation.
     interpolateRuns<OS, V> (*interpolatorHistory, numChannels, numSamples, front.interpolatorInput, interpolationTaps,
@@ -343,20 +339,20 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
     // Pass 5: output equaliser, output transformer, Mix and mute, channel pairs side by side,
     // but for a take-over's base sample: there one channel's switch step is seen by the next
     // channel's output stage. Then base sample by base sample the meter and Power.
-    const int beforeTakeOver = takesOver ? numSamples - 1 : numSamples;
+    const int beforeTakeOver = front.takesOver ? numSamples - 1 : numSamples;
     forChannelLanes (numChannels,
                      [&] (auto lanes, int c)
                      {
-                         runOutputStages<decltype (lanes)> (*this, c, beforeTakeOver, outputControls, outputRow,
-                                                            front.fade, decimated, dry, wet);
+                         runOutputStages<decltype (lanes)> (*this, c, beforeTakeOver, front.outputControls,
+                                                            front.outputRow, front.fade, decimated, front.dry, wet);
                      });
-    if (takesOver)
+    if (front.takesOver)
     {
         const int n = numSamples - 1;
-        const OutputControls& oc = outputControls[outputRow[n]];
+        const OutputControls& oc = front.outputControls[front.outputRow[n]];
         for (int c = 0; c < numChannels; ++c)
         {
-            const double w = runChannelOutputStage (*this, c, oc, decimated[c][n], dry[n][c]);
+            const double w = runChannelOutputStage (*this, c, oc, decimated[c][n], front.dry[n][c]);
             stepTubeSwitch (c);
             wet[n][c] = w * front.fade[n];
         }
@@ -364,12 +360,12 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const double power = outputControls[outputRow[n]].power;
+        const double power = front.outputControls[front.outputRow[n]].power;
         double peak = 0.0;
         for (int k = 0; k < numChannels; ++k)
         {
             takeIntoPeak (peak, wet[n][k]);
-            outputs[k][n] = static_cast<Sample> (blendWithDry (wet[n][k], dry[n][k], power));
+            outputs[k][n] = static_cast<Sample> (blendWithDry (wet[n][k], front.dry[n][k], power));
         }
         stepMeter (peak);
     }
@@ -399,7 +395,7 @@ void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs
     DelayRing& dryRing = *dryDelay;
 
     // fn (lanes) with the lanes of the channels. (The resampling and valve passes stay outside the
-    // lambdas below: in code built for AVX2 they must be compiled in its body.)
+    // lambdas below: in the wide kernels they must be compiled in the kernel's own body.)
     const auto inLanes = [&] (auto&& fn) LUMORA_ALWAYS_INLINE
     {
         if (numChannels == 2)
