@@ -32,14 +32,15 @@ template <> struct Lanes<double>
     static void store (double* first, int /*stride*/, double x) noexcept { *first = x; }
 
     /** Truncated toward zero, into k[0] and as a double. */
-    static double truncateInto (double x, int* k) noexcept
+    static double truncateInto (double x, unsigned* k) noexcept
     {
-        k[0] = static_cast<int> (x);
-        return static_cast<double> (k[0]);
+        const int t = static_cast<int> (x);
+        k[0] = static_cast<unsigned> (t);
+        return static_cast<double> (t);
     }
 
     /** Lane l's two values from rows[k[l]]. */
-    static void loadRows (const double (*rows)[2], const int* k, double& first, double& second) noexcept
+    static void loadRows (const double (*rows)[2], const unsigned* k, double& first, double& second) noexcept
     {
         first = rows[k[0]][0];
         second = rows[k[0]][1];
@@ -59,9 +60,16 @@ template <> struct Lanes<DoublePair>
         first[stride] = x[1];
     }
 
-    static DoublePair truncateInto (DoublePair x, int* k) noexcept { return truncate (x, k[0], k[1]); }
+    static DoublePair truncateInto (DoublePair x, unsigned* k) noexcept
+    {
+        int t[2];
+        const DoublePair truncated = truncate (x, t[0], t[1]);
+        k[0] = static_cast<unsigned> (t[0]);
+        k[1] = static_cast<unsigned> (t[1]);
+        return truncated;
+    }
 
-    static void loadRows (const double (*rows)[2], const int* k, DoublePair& first, DoublePair& second) noexcept
+    static void loadRows (const double (*rows)[2], const unsigned* k, DoublePair& first, DoublePair& second) noexcept
     {
         const DoublePair row0 = DoublePair::load (rows[k[0]]);
         const DoublePair row1 = DoublePair::load (rows[k[1]]);

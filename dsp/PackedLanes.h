@@ -10,8 +10,9 @@ namespace QMA::engine
 {
 
 /** Packed<T>::Type holds two T: combine (low, high), low (d) and high (d) put them in and take
-    them out; loadRows fills both halves with rows of two tables, the low half's lanes from
-    `low` at k[0 ..], the high half's from `high` at the k that follow. */
+    them out, and joinHalves (a, b) is combine (low (a), high (b)) in one blend; loadRows fills
+    both halves with rows of two tables, the low half's lanes from `low` at k[0 ..], the high
+    half's from `high` at the k that follow. */
 template <typename T> struct Packed;
 
 template <> struct Packed<double>
@@ -21,8 +22,12 @@ template <> struct Packed<double>
     static DoublePair combine (double lo, double hi) noexcept { return { lo, hi }; }
     static double low (DoublePair d) noexcept { return d[0]; }
     static double high (DoublePair d) noexcept { return d[1]; }
+    static DoublePair joinHalves (DoublePair lowFrom, DoublePair highFrom) noexcept
+    {
+        return { lowFrom[0], highFrom[1] };
+    }
 
-    static void loadRows (const double (*lowRows)[2], const double (*highRows)[2], const int* k, DoublePair& first,
+    static void loadRows (const double (*lowRows)[2], const double (*highRows)[2], const unsigned* k, DoublePair& first,
                           DoublePair& second) noexcept
     {
         const DoublePair row0 = DoublePair::load (lowRows[k[0]]);

@@ -72,7 +72,7 @@ template <typename T, typename D = typename Packed<T>::Type>
 inline D lookUpPacked (const SlopedCurve& lo, const SlopedCurve& hi, D scale, D x) noexcept
 {
     return lookUpRows (scale, x,
-                       [&] (const int* k, D& sample, D& step)
+                       [&] (const unsigned* k, D& sample, D& step)
                        { Packed<T>::loadRows (lo.entries, hi.entries, k, sample, step); });
 }
 
@@ -97,6 +97,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     const FirstOrder<D> hp34{ pair (setup.hp3.b0, setup.hp4.b0), pair (setup.hp3.b1, setup.hp4.b1),
                               pair (setup.hp3.a1, setup.hp4.a1) };
     const D networkFeed = pair (-plus6dB, plus6dB);
+    const D bias34Coefficient = pair (setup.bias4Coefficient, setup.bias4Coefficient);
 
     // The controls of sub-sample i's base sample, broadcast into the lanes that read them as they
     // are read: no table of rows in lanes to fill first, as a run has a row for every base sample
@@ -129,20 +130,22 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
             const D in34 = P::combine (tonedCarry, coupledCarry) - s.bias34;
             const D y34 = lookUpPacked<T> (*k.t3, *k.t4, scale34, in34) * gain;
             const D u = (supply34 - y34) * ratio34;
-            const T oldBias4 = P::high (s.bias34);
-            const T bias4 = (P::high (u) - oldBias4) * k.bias4Coefficient + oldBias4;
+            // Stage 4's smoothing runs in both halves (stage 3's half is left out by the join),
+            // so that its chain never leaves the register.
+            const D smoothed = (u - s.bias34) * bias34Coefficient + s.bias34;
             const D into = y34 * into34;
             const D coupledOut = hp34.b0 * into + s.hp34;
             const D hpState = hp34.b1 * into - hp34.a1 * coupledOut;
             const bool in3 = inRun (t - 6), in4 = inRun (t - 7);
             if (in3 && in4)
             {
-                s.bias34 = P::combine (P::low (u), bias4);
+                s.bias34 = P::joinHalves (u, smoothed);
                 s.hp34 = hpState;
             }
             else
             {
-                s.bias34 = P::combine (in3 ? P::low (u) : P::low (s.bias34), in4 ? bias4 : oldBias4);
+                s.bias34 =
+                    P::combine (in3 ? P::low (u) : P::low (s.bias34), in4 ? P::high (smoothed) : P::high (s.bias34));
                 s.hp34 = P::combine (P::low (in3 ? hpState : s.hp34), P::high (in4 ? hpState : s.hp34));
             }
             coupledCarry = P::low (coupledOut);

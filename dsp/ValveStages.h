@@ -45,7 +45,8 @@ template <typename T, typename LoadRows> inline T lookUpRows (T scale, T x, Load
     // the product equals the clamp of r. minLanes / maxLanes return their second operand when
     // unordered: this operand order puts a NaN at 0.
     const T position = maxLanes (minLanes (last, r * last), T{});
-    int k[Lanes<T>::count];
+    // A position is never negative: unsigned indexes address the rows without a sign extension.
+    unsigned k[Lanes<T>::count];
     const T f = position - Lanes<T>::truncateInto (position, k);
     T sample, step;
     loadRows (k, sample, step);
@@ -55,8 +56,8 @@ template <typename T, typename LoadRows> inline T lookUpRows (T scale, T x, Load
 /** lookUpCurve() on every lane, from the sloped twin. */
 template <typename T> inline T lookUp (const SlopedCurve& curve, T scale, T x) noexcept
 {
-    return lookUpRows (scale, x,
-                       [&] (const int* k, T& sample, T& step) { Lanes<T>::loadRows (curve.entries, k, sample, step); });
+    return lookUpRows (
+        scale, x, [&] (const unsigned* k, T& sample, T& step) { Lanes<T>::loadRows (curve.entries, k, sample, step); });
 }
 
 //==============================================================================

@@ -39,13 +39,13 @@ template <> struct Lanes<DoubleQuad>
 
     /** Truncated toward zero, into k[0 .. 3] and as doubles; the lanes must lie within the range
         of int. */
-    LUMORA_AVX2 static DoubleQuad truncateInto (DoubleQuad x, int* k) noexcept
+    LUMORA_AVX2 static DoubleQuad truncateInto (DoubleQuad x, unsigned* k) noexcept
     {
         const __m128i t = _mm256_cvttpd_epi32 (x.v);
-        k[0] = _mm_cvtsi128_si32 (t);
-        k[1] = _mm_extract_epi32 (t, 1);
-        k[2] = _mm_extract_epi32 (t, 2);
-        k[3] = _mm_extract_epi32 (t, 3);
+        k[0] = static_cast<unsigned> (_mm_cvtsi128_si32 (t));
+        k[1] = static_cast<unsigned> (_mm_extract_epi32 (t, 1));
+        k[2] = static_cast<unsigned> (_mm_extract_epi32 (t, 2));
+        k[3] = static_cast<unsigned> (_mm_extract_epi32 (t, 3));
         return { _mm256_cvtepi32_pd (t) };
     }
 };
@@ -60,8 +60,12 @@ template <> struct Packed<DoublePair>
     }
     LUMORA_AVX2 static DoublePair low (DoubleQuad d) noexcept { return DoublePair (_mm256_castpd256_pd128 (d.v)); }
     LUMORA_AVX2 static DoublePair high (DoubleQuad d) noexcept { return DoublePair (_mm256_extractf128_pd (d.v, 1)); }
+    LUMORA_AVX2 static DoubleQuad joinHalves (DoubleQuad lowFrom, DoubleQuad highFrom) noexcept
+    {
+        return { _mm256_blend_pd (highFrom.v, lowFrom.v, 0b0011) };
+    }
 
-    LUMORA_AVX2 static void loadRows (const double (*lowRows)[2], const double (*highRows)[2], const int* k,
+    LUMORA_AVX2 static void loadRows (const double (*lowRows)[2], const double (*highRows)[2], const unsigned* k,
                                       DoubleQuad& first, DoubleQuad& second) noexcept
     {
         // Rows 0 and 2 in one register, 1 and 3 in the other; the unpacks pick the samples and
