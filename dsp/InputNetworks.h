@@ -5,22 +5,23 @@
 namespace QMA::engine
 {
 
-/** The Input pot's network as a state-variable filter: frequency coefficient g, twice the
-    damping R, D = 2R g + (g g + 1), and the weights of its high-, band- and low-pass outputs. */
+/** The Input pot's network as a state-variable filter: frequency coefficient g, g + 2R (R the
+    damping), 2g, D = 2R g + (g g + 1), and the weights of its high-, band- and low-pass outputs.
+    The sums are made once per row of controls rather than in every step. */
 template <typename T> struct NetworkCoefficients
 {
-    T g, twoR, d, hpMix, bpMix, lpMix;
+    T g, gPlusTwoR, twoG, d, hpMix, bpMix, lpMix;
 };
 
 /** One step of the state-variable filter on its states (s1, s2); returns the weighted sum of its
     three outputs. */
 template <typename T> inline T runNetwork (T* s, T in, const NetworkCoefficients<T>& k) noexcept
 {
-    const T hp = (in - (k.g + k.twoR) * s[0] - s[1]) / k.d;
+    const T hp = (in - k.gPlusTwoR * s[0] - s[1]) / k.d;
     const T bp = k.g * hp + s[0];
     const T lp = k.g * bp + s[1];
-    s[0] = s[0] + (2.0 * k.g) * hp;
-    s[1] = s[1] + (2.0 * k.g) * bp;
+    s[0] = s[0] + k.twoG * hp;
+    s[1] = s[1] + k.twoG * bp;
     return k.hpMix * hp + k.bpMix * bp + k.lpMix * lp;
 }
 

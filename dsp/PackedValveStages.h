@@ -103,13 +103,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     // are read: no table of rows in lanes to fill first, as a run has a row for every base sample
     // where the controls move.
     const auto controlsOf = [&] (int i) LUMORA_ALWAYS_INLINE { return inLanes<T> (controls[rows[i / OS]]); };
-    const auto networkOf = [&] (int i) LUMORA_ALWAYS_INLINE
-    {
-        const NetworkCoefficients<double>& c = controls[rows[i / OS]].network;
-        const auto splat = Lanes<D>::splat;
-        return NetworkCoefficients<D>{ splat (c.g),     splat (c.twoR),  splat (c.d),
-                                       splat (c.hpMix), splat (c.bpMix), splat (c.lpMix) };
-    };
+    const auto networkOf = [&] (int i) LUMORA_ALWAYS_INLINE { return inLanes<D> (controls[rows[i / OS]].network); };
     PackedValveState<T> s = packValveState (state);
 
     // One step of the pipeline at time t: stage 1 on sub-sample t, the networks on t - 1, stage 2

@@ -67,8 +67,10 @@ StageControls<double> readStageControls (const double* current) noexcept
     StageControls<double> sc;
     NetworkCoefficients<double>& n = sc.network;
     n.g = current[Smoothed::networkG];
-    n.twoR = 2.0 * current[Smoothed::networkR];
-    n.d = n.twoR * n.g + (n.g * n.g + 1.0);
+    const double twoR = 2.0 * current[Smoothed::networkR];
+    n.gPlusTwoR = n.g + twoR;
+    n.twoG = 2.0 * n.g;
+    n.d = twoR * n.g + (n.g * n.g + 1.0);
     n.hpMix = current[Smoothed::networkHighPassMix];
     n.bpMix = current[Smoothed::networkBandPassMix];
     n.lpMix = current[Smoothed::networkLowPassMix];

@@ -121,12 +121,18 @@ constexpr std::uint64_t stageControlEntries = Smoothed::entries (Smoothed::lineB
                                               Smoothed::entries (Smoothed::outputLevel, 2) |
                                               Smoothed::entries (Smoothed::bassCoefficients, 15);
 
+template <typename T> NetworkCoefficients<T> inLanes (const NetworkCoefficients<double>& row) noexcept
+{
+    const auto splat = Lanes<T>::splat;
+    return { splat (row.g),     splat (row.gPlusTwoR), splat (row.twoG), splat (row.d),
+             splat (row.hpMix), splat (row.bpMix),     splat (row.lpMix) };
+}
+
 template <typename T> StageControls<T> inLanes (const StageControls<double>& row) noexcept
 {
     const auto splat = Lanes<T>::splat;
     StageControls<T> lanes;
-    lanes.network = { splat (row.network.g),     splat (row.network.twoR),  splat (row.network.d),
-                      splat (row.network.hpMix), splat (row.network.bpMix), splat (row.network.lpMix) };
+    lanes.network = inLanes<T> (row.network);
     lanes.lineBlend = splat (row.lineBlend);
     lanes.interstage = splat (row.interstage);
     lanes.level = splat (row.level);
