@@ -257,7 +257,10 @@ private:
     // Set by a take-over for the rest of its base sample (each path clears it after the sample).
     bool tookOverThisSample = false;
 
-    static constexpr int pipelinedSubSamples = 128; // sub-samples per run of the pipelined path
+    // Sub-samples per run of the pipelined path at OS times oversampling. At 4x a run's own costs
+    // (the pipeline's first and last steps, its states in and out, the resampling histories)
+    // would weigh on only 32 base samples; 256 there keeps the largest stack frame, 1x's, as it is.
+    template <int OS> static constexpr int pipelinedSubSamples = OS == 4 ? 256 : 128;
 
     // The two paths (SampleBySamplePath.cpp, PipelinedPath.cpp), for OS 1, 2 and 4.
     template <int OS, typename Sample>

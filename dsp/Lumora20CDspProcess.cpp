@@ -136,14 +136,15 @@ void Lumora20CDsp::processRuns (Path path, int numSamples, Sample* const* inputs
     };
 
     // The pipelined path makes its own runs; the sample-by-sample one takes runs of up to
-    // pipelinedSubSamples sub-samples.
+    // pipelinedSubSamples<OS> sub-samples.
     if (path == Path::pipelined)
     {
         atFactor ([&] (auto factor) { runPipelined<decltype (factor)::value> (numSamples, inputs, outputs); });
         return;
     }
-    const int runLength =
-        pipelinedSubSamples / (oversamplingFactor == 4 || oversamplingFactor == 2 ? oversamplingFactor : 1);
+    const int runLength = oversamplingFactor == 4   ? pipelinedSubSamples<4> / 4
+                          : oversamplingFactor == 2 ? pipelinedSubSamples<2> / 2
+                                                    : pipelinedSubSamples<1>;
     const int numChannels = getNumProcessedChannels();
     Sample* in[maxChannels];
     Sample* out[maxChannels];

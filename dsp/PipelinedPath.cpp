@@ -276,7 +276,7 @@ void Lumora20CDsp::runPipelinedWith (int numSamples, Sample* const* inputs, Samp
         return;
     }
 
-    constexpr int runLength = pipelinedSubSamples / OS;
+    constexpr int runLength = pipelinedSubSamples<OS> / OS;
     Sample* in[maxChannels];
     Sample* out[maxChannels];
     for (int done = 0; done < numSamples;)
@@ -296,8 +296,8 @@ void Lumora20CDsp::runPipelinedWith (int numSamples, Sample* const* inputs, Samp
 template <int OS, typename V, typename Sample>
 int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
-    constexpr int maxSamples = pipelinedSubSamples / OS;
-    constexpr int maxSubSamples = pipelinedSubSamples;
+    constexpr int maxSamples = pipelinedSubSamples<OS> / OS;
+    constexpr int maxSubSamples = pipelinedSubSamples<OS>;
     const int numChannels = getNumProcessedChannels();
 
     RunFront<maxSamples> front;
@@ -381,8 +381,8 @@ int Lumora20CDsp::runPipelinedToTakeOver (int numSamples, Sample* const* inputs,
 template <int OS, typename V, typename Sample>
 void Lumora20CDsp::runPipelinedOverlapped (int numSamples, Sample* const* inputs, Sample* const* outputs) noexcept
 {
-    constexpr int maxSamples = pipelinedSubSamples / OS;
-    constexpr int maxSubSamples = pipelinedSubSamples;
+    constexpr int maxSamples = pipelinedSubSamples<OS> / OS;
+    constexpr int maxSubSamples = pipelinedSubSamples<OS>;
     constexpr int decimatedLength = maxSamples + V::count;
     const int numChannels = getNumProcessedChannels();
 
