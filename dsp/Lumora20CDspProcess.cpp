@@ -142,22 +142,25 @@ void Lumora20CDsp::processRuns (Path path, int numSamples, Sample* const* inputs
         atFactor ([&] (auto factor) { runPipelined<decltype (factor)::value> (numSamples, inputs, outputs); });
         return;
     }
-    const int runLength = oversamplingFactor == 4   ? pipelinedSubSamples<4> / 4
-                          : oversamplingFactor == 2 ? pipelinedSubSamples<2> / 2
-                                                    : pipelinedSubSamples<1>;
     const int numChannels = getNumProcessedChannels();
-    Sample* in[maxChannels];
-    Sample* out[maxChannels];
-    for (int start = 0; start < numSamples; start += runLength)
-    {
-        const int n = numSamples - start < runLength ? numSamples - start : runLength;
-        for (int c = 0; c < numChannels; ++c)
+    atFactor (
+        [&] (auto factor)
         {
-            in[c] = inputs[c] + start;
-            out[c] = outputs[c] + start;
-        }
-        atFactor ([&] (auto factor) { runSampleBySample<decltype (factor)::value> (n, in, out); });
-    }
+            constexpr int os = decltype (factor)::value;
+            constexpr int runLength = pipelinedSubSamples<os> / os;
+            Sample* in[maxChannels];
+            Sample* out[maxChannels];
+            for (int start = 0; start < numSamples; start += runLength)
+            {
+                const int n = numSamples - start < runLength ? numSamples - start : runLength;
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    in[c] = inputs[c] + start;
+                    out[c] = outputs[c] + start;
+                }
+                runSampleBySample<os> (n, in, out);
+            }
+        });
 }
 
 void Lumora20CDsp::process (int numSamples, float** inputs, float** outputs)

@@ -97,7 +97,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
     const FirstOrder<D> hp34{ pair (setup.hp3.b0, setup.hp4.b0), pair (setup.hp3.b1, setup.hp4.b1),
                               pair (setup.hp3.a1, setup.hp4.a1) };
     const D networkFeed = pair (-plus6dB, plus6dB);
-    const D bias34Coefficient = pair (setup.bias4Coefficient, setup.bias4Coefficient);
+    const D bias4Coefficient = Lanes<D>::splat (setup.bias4Coefficient);
 
     // The controls of sub-sample i's base sample, broadcast into the lanes that read them as they
     // are read: no table of rows in lanes to fill first, as a run has a row for every base sample
@@ -126,7 +126,7 @@ void runPackedValveStages (ValveState<T>& state, const ValveSetup<double>& setup
             const D u = (supply34 - y34) * ratio34;
             // Stage 4's smoothing runs in both halves (stage 3's half is left out by the join),
             // so that its chain never leaves the register.
-            const D smoothed = (u - s.bias34) * bias34Coefficient + s.bias34;
+            const D smoothed = (u - s.bias34) * bias4Coefficient + s.bias34;
             const D into = y34 * into34;
             const D coupledOut = hp34.b0 * into + s.hp34;
             const D hpState = hp34.b1 * into - hp34.a1 * coupledOut;
